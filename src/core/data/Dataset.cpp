@@ -1,0 +1,484 @@
+#include "Dataset.h"
+
+#include "Connection.h"
+#include "Error.h"
+
+#include <algorithm>
+
+namespace shop {
+
+std::string foldCase(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') {
+            c = char(c - 'A' + 'a');
+        }
+    }
+    return out;
+}
+
+namespace {
+
+bool matches(std::string_view folded, std::string_view pattern, Match how) {
+    switch (how) {
+    case Match::Exact:
+        return folded == pattern;
+    case Match::Prefix:
+        return folded.starts_with(pattern);
+    case Match::Contains:
+        return folded.find(pattern) != std::string_view::npos;
+    }
+    return false;
+}
+
+} // namespace
+
+void Dataset::open(Connection& conn, std::string sql, std::vector<Param> params) {
+    close();
+    m_conn = &conn;
+    m_sql = std::move(sql);
+    m_params = std::move(params);
+    fetch();
+}
+
+void Dataset::close() {
+    m_conn = nullptr;
+    m_names.clear();
+    m_foldedNames.clear();
+    m_cells.clear();
+    m_states.clear();
+    m_originals.clear();
+    m_view.clear();
+    m_buffer.clear();
+    m_pos = 0;
+    m_mode = Mode::Browse;
+    m_sortField = -1;
+    m_filterField = -1;
+    m_filterText.clear();
+}
+
+void Dataset::fetch() {
+    Statement st = m_conn->prepare(m_sql);
+    st.bindAll(m_params);
+    const int n = st.columnCount();
+    m_names.clear();
+    m_foldedNames.clear();
+    for (int i = 0; i < n; ++i) {
+        m_names.push_back(st.columnName(i));
+        m_foldedNames.push_back(foldCase(m_names.back()));
+    }
+    m_cells.clear();
+    m_states.clear();
+    m_originals.clear();
+    while (st.step()) {
+        for (int i = 0; i < n; ++i) {
+            m_cells.push_back(st.column(i));
+        }
+        m_states.push_back(RowState::Unchanged);
+    }
+    m_mode = Mode::Browse;
+    m_buffer.clear();
+    rebuildView();
+    m_pos = 0;
+}
+
+void Dataset::requery() {
+    if (!m_conn) {
+        return;
+    }
+    const int pos = m_pos;
+    fetch();
+    moveTo(pos);
+}
+
+bool Dataset::passesFilter(size_t row) const {
+    if (m_filterField < 0 || m_filterText.empty()) {
+        return true;
+    }
+    return matches(foldCase(valueText(m_cells[cellIndex(row, m_filterField)])), m_filterText, m_filterMatch);
+}
+
+void Dataset::rebuildView() {
+    m_view.clear();
+    m_view.reserve(rowCount());
+    for (size_t r = 0; r < rowCount(); ++r) {
+        if (m_states[r] != RowState::Deleted && passesFilter(r)) {
+            m_view.push_back(r);
+        }
+    }
+    if (m_sortField >= 0) {
+        const int f = m_sortField;
+        const bool asc = m_sortAscending;
+        std::stable_sort(m_view.begin(), m_view.end(), [&](size_t a, size_t b) {
+            const int c = compareValues(m_cells[cellIndex(a, f)], m_cells[cellIndex(b, f)]);
+            return asc ? c < 0 : c > 0;
+        });
+    }
+}
+
+void Dataset::first() {
+    m_pos = 0;
+}
+
+void Dataset::next() {
+    if (m_pos < int(m_view.size())) {
+        ++m_pos;
+    }
+}
+
+void Dataset::prior() {
+    if (m_pos > 0) {
+        --m_pos;
+    }
+}
+
+void Dataset::last() {
+    m_pos = m_view.empty() ? 0 : int(m_view.size()) - 1;
+}
+
+void Dataset::moveTo(int recNo) {
+    if (m_view.empty()) {
+        m_pos = 0;
+        return;
+    }
+    m_pos = std::clamp(recNo, 0, int(m_view.size()) - 1);
+}
+
+int Dataset::fieldIndex(std::string_view name) const {
+    const std::string folded = foldCase(name);
+    for (size_t i = 0; i < m_foldedNames.size(); ++i) {
+        if (m_foldedNames[i] == folded) {
+            return int(i);
+        }
+    }
+    return -1;
+}
+
+int Dataset::requireField(std::string_view name) const {
+    const int i = fieldIndex(name);
+    if (i < 0) {
+        throw DbError("字段不存在: " + std::string(name), "no field " + std::string(name) + " in: " + m_sql, 0);
+    }
+    return i;
+}
+
+void Dataset::ensureCurrent() const {
+    if (m_mode == Mode::Browse && eof()) {
+        throw DbError("没有当前记录", "no current row in: " + m_sql, 0);
+    }
+}
+
+Field Dataset::field(std::string_view name) const {
+    return field(requireField(name));
+}
+
+Field Dataset::field(int index) const {
+    if (index < 0 || index >= fieldCount()) {
+        throw DbError("字段不存在", "field index out of range in: " + m_sql, 0);
+    }
+    ensureCurrent();
+    if (m_mode != Mode::Browse) {
+        return Field(m_buffer[size_t(index)]);
+    }
+    return Field(m_cells[cellIndex(m_view[size_t(m_pos)], index)]);
+}
+
+RowState Dataset::rowState() const {
+    if (m_mode == Mode::Insert) {
+        return RowState::Inserted;
+    }
+    ensureCurrent();
+    return m_states[m_view[size_t(m_pos)]];
+}
+
+void Dataset::edit() {
+    if (m_mode != Mode::Browse) {
+        return;
+    }
+    ensureCurrent();
+    const size_t row = m_view[size_t(m_pos)];
+    m_buffer.assign(m_cells.begin() + std::ptrdiff_t(cellIndex(row, 0)),
+                    m_cells.begin() + std::ptrdiff_t(cellIndex(row, 0) + m_names.size()));
+    m_mode = Mode::Edit;
+}
+
+void Dataset::append() {
+    if (m_mode != Mode::Browse) {
+        post();
+    }
+    m_buffer.assign(m_names.size(), Value());
+    m_mode = Mode::Insert;
+}
+
+void Dataset::setField(std::string_view name, const Param& value) {
+    const int f = requireField(name);
+    if (m_mode == Mode::Browse) {
+        edit();
+    }
+    m_buffer[size_t(f)] = value.value();
+}
+
+void Dataset::post() {
+    if (m_mode == Mode::Edit) {
+        const size_t row = m_view[size_t(m_pos)];
+        if (m_states[row] == RowState::Unchanged) {
+            std::vector<Value> original(m_cells.begin() + std::ptrdiff_t(cellIndex(row, 0)),
+                                        m_cells.begin() + std::ptrdiff_t(cellIndex(row, 0) + m_names.size()));
+            if (original == m_buffer) {
+                m_mode = Mode::Browse;
+                m_buffer.clear();
+                return;
+            }
+            m_originals[row] = std::move(original);
+            m_states[row] = RowState::Modified;
+        }
+        std::move(m_buffer.begin(), m_buffer.end(), m_cells.begin() + std::ptrdiff_t(cellIndex(row, 0)));
+    } else if (m_mode == Mode::Insert) {
+        std::move(m_buffer.begin(), m_buffer.end(), std::back_inserter(m_cells));
+        m_states.push_back(RowState::Inserted);
+        m_view.push_back(rowCount() - 1);
+        m_pos = int(m_view.size()) - 1;
+    }
+    m_mode = Mode::Browse;
+    m_buffer.clear();
+}
+
+void Dataset::cancel() {
+    m_mode = Mode::Browse;
+    m_buffer.clear();
+}
+
+void Dataset::remove() {
+    if (m_mode != Mode::Browse) {
+        // Deleting the row being appended is just dropping it.
+        const bool inserting = m_mode == Mode::Insert;
+        cancel();
+        if (inserting) {
+            return;
+        }
+    }
+    ensureCurrent();
+    const size_t row = m_view[size_t(m_pos)];
+    if (m_states[row] == RowState::Inserted) {
+        // Never written: forget it. The cells stay in place so other row indexes hold.
+        m_states[row] = RowState::Deleted;
+        m_originals[row] = {}; // an empty original marks "nothing to delete in the table"
+    } else {
+        m_states[row] = RowState::Deleted;
+    }
+    m_view.erase(m_view.begin() + m_pos);
+    if (m_pos >= int(m_view.size()) && !m_view.empty()) {
+        m_pos = int(m_view.size()) - 1;
+    }
+}
+
+bool Dataset::locate(std::string_view fieldName, std::string_view text, bool caseInsensitive, bool partial) {
+    const int f = requireField(fieldName);
+    if (m_mode != Mode::Browse) {
+        post();
+    }
+    const std::string pattern = caseInsensitive ? foldCase(text) : std::string(text);
+    const Match how = partial ? Match::Prefix : Match::Exact;
+    for (size_t i = 0; i < m_view.size(); ++i) {
+        const std::string cell = valueText(m_cells[cellIndex(m_view[i], f)]);
+        if (matches(caseInsensitive ? foldCase(cell) : cell, pattern, how)) {
+            m_pos = int(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Dataset::sort(std::string_view fieldName, bool ascending) {
+    m_sortField = requireField(fieldName);
+    m_sortAscending = ascending;
+    rebuildView();
+    m_pos = 0;
+}
+
+void Dataset::setFilter(std::string_view fieldName, std::string_view text, Match how) {
+    if (fieldName.empty() || text.empty()) {
+        m_filterField = -1;
+        m_filterText.clear();
+    } else {
+        m_filterField = requireField(fieldName);
+        m_filterText = foldCase(text);
+        m_filterMatch = how;
+    }
+    rebuildView();
+    m_pos = 0;
+}
+
+bool Dataset::hasPendingChanges() const {
+    for (size_t r = 0; r < rowCount(); ++r) {
+        if (m_states[r] == RowState::Modified || m_states[r] == RowState::Inserted) {
+            return true;
+        }
+        if (m_states[r] == RowState::Deleted) {
+            auto it = m_originals.find(r);
+            if (it == m_originals.end() || !it->second.empty()) {
+                return true;
+            }
+        }
+    }
+    return m_mode != Mode::Browse;
+}
+
+void Dataset::applyUpdates(Transaction& tx, std::string_view table, const std::vector<std::string>& keyFields) {
+    if (!tx.active() || &tx.connection() != m_conn) {
+        throw DbError("存盘失败！", "applyUpdates needs an open transaction on the dataset's connection", 0);
+    }
+    if (m_mode != Mode::Browse) {
+        post();
+    }
+    Connection& conn = *m_conn;
+    const std::vector<std::string> tableColumns = conn.columnsOf(table);
+    if (tableColumns.empty()) {
+        throw DbError("存盘失败！", "no table " + std::string(table), 0);
+    }
+    // Only fields the table really has are written; the table and column names come from the
+    // schema itself, never from typed text.
+    std::vector<int> writable;
+    std::vector<std::string> writableNames;
+    for (int f = 0; f < fieldCount(); ++f) {
+        for (const std::string& c : tableColumns) {
+            if (foldCase(c) == m_foldedNames[size_t(f)]) {
+                writable.push_back(f);
+                writableNames.push_back(c);
+                break;
+            }
+        }
+    }
+    std::vector<int> keys;
+    for (const std::string& k : keyFields) {
+        keys.push_back(requireField(k));
+    }
+    if (keys.empty()) {
+        throw DbError("存盘失败！", "applyUpdates needs a key", 0);
+    }
+    const std::string quotedTable = "\"" + std::string(table) + "\"";
+    std::string where;
+    for (size_t i = 0; i < keyFields.size(); ++i) {
+        where += (i ? " and \"" : " where \"") + keyFields[i] + "\" is ?";
+    }
+
+    for (size_t r = 0; r < rowCount(); ++r) {
+        const RowState state = m_states[r];
+        if (state == RowState::Unchanged) {
+            continue;
+        }
+        auto keyValues = [&](const Value* base) {
+            std::vector<Param> ps;
+            for (int k : keys) {
+                ps.emplace_back(base[k]);
+            }
+            return ps;
+        };
+        const Value* current = &m_cells[cellIndex(r, 0)];
+        if (state == RowState::Deleted) {
+            auto it = m_originals.find(r);
+            if (it != m_originals.end() && it->second.empty()) {
+                continue; // appended and deleted before it was ever written
+            }
+            const Value* base = it != m_originals.end() ? it->second.data() : current;
+            conn.exec("delete from " + quotedTable + where, keyValues(base));
+        } else if (state == RowState::Inserted) {
+            std::string cols;
+            std::string marks;
+            std::vector<Param> ps;
+            for (size_t i = 0; i < writable.size(); ++i) {
+                if (valueIsNull(current[writable[i]])) {
+                    continue; // leaves the column's default in place
+                }
+                cols += (cols.empty() ? "\"" : ", \"") + writableNames[i] + "\"";
+                marks += marks.empty() ? "?" : ", ?";
+                ps.emplace_back(current[writable[i]]);
+            }
+            if (cols.empty()) {
+                conn.exec("insert into " + quotedTable + " default values");
+            } else {
+                conn.exec("insert into " + quotedTable + " (" + cols + ") values (" + marks + ")", ps);
+            }
+        } else if (state == RowState::Modified) {
+            const Value* base = m_originals.at(r).data();
+            std::string sets;
+            std::vector<Param> ps;
+            for (size_t i = 0; i < writable.size(); ++i) {
+                const int f = writable[i];
+                if (current[f] != base[f]) {
+                    sets += (sets.empty() ? "\"" : ", \"") + writableNames[i] + "\" = ?";
+                    ps.emplace_back(current[f]);
+                }
+            }
+            if (sets.empty()) {
+                continue;
+            }
+            for (Param& p : keyValues(base)) {
+                ps.push_back(std::move(p));
+            }
+            conn.exec("update " + quotedTable + " set " + sets + where, ps);
+        }
+    }
+}
+
+void Dataset::commitUpdates() {
+    if (m_mode != Mode::Browse) {
+        post();
+    }
+    std::vector<Value> cells;
+    std::vector<RowState> states;
+    cells.reserve(m_cells.size());
+    std::vector<size_t> newIndex(rowCount(), SIZE_MAX);
+    for (size_t r = 0; r < rowCount(); ++r) {
+        if (m_states[r] == RowState::Deleted) {
+            continue;
+        }
+        newIndex[r] = states.size();
+        for (size_t f = 0; f < m_names.size(); ++f) {
+            cells.push_back(std::move(m_cells[cellIndex(r, int(f))]));
+        }
+        states.push_back(RowState::Unchanged);
+    }
+    std::vector<size_t> view;
+    for (size_t r : m_view) {
+        if (newIndex[r] != SIZE_MAX) {
+            view.push_back(newIndex[r]);
+        }
+    }
+    m_cells = std::move(cells);
+    m_states = std::move(states);
+    m_originals.clear();
+    m_view = std::move(view);
+    if (m_pos > int(m_view.size())) {
+        m_pos = int(m_view.size());
+    }
+}
+
+void Dataset::cancelUpdates() {
+    cancel();
+    for (auto& [row, original] : m_originals) {
+        if (m_states[row] != RowState::Deleted || !original.empty()) {
+            std::move(original.begin(), original.end(), m_cells.begin() + std::ptrdiff_t(cellIndex(row, 0)));
+        }
+    }
+    std::vector<size_t> gone;
+    for (size_t r = 0; r < rowCount(); ++r) {
+        auto it = m_originals.find(r);
+        if (m_states[r] == RowState::Inserted || (it != m_originals.end() && it->second.empty())) {
+            gone.push_back(r);
+        }
+    }
+    for (size_t r = 0; r < rowCount(); ++r) {
+        m_states[r] = RowState::Unchanged;
+    }
+    m_originals.clear();
+    // Rows that were only appended leave the data; mark them deleted-and-forgotten again.
+    for (size_t r : gone) {
+        m_states[r] = RowState::Deleted;
+        m_originals[r] = {};
+    }
+    rebuildView();
+    moveTo(m_pos);
+}
+
+} // namespace shop

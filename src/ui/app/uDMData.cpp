@@ -1,0 +1,44 @@
+#include "uDMData.h"
+
+#include "data/Error.h"
+#include "framework/uFunction.h"
+
+#include <QDir>
+
+namespace shop::ui {
+
+TDMData* DMData = nullptr;
+
+TDMData::TDMData(QObject* parent) : QObject(parent) {
+    setObjectName(QStringLiteral("DMData"));
+}
+
+TDMData::~TDMData() {
+    DataModuleDestroy();
+    if (DMData == this) {
+        DMData = nullptr;
+    }
+}
+
+QString TDMData::DatabasePath(const QString& programDir) {
+    return QDir(programDir).filePath(QStringLiteral("Data/Database.mdb"));
+}
+
+bool TDMData::DataModuleCreate(const QString& programDir) {
+    m_programDir = programDir;
+    m_connection.close();
+    try {
+        m_connection.open(DatabasePath(programDir).toStdString());
+    } catch (const shop::DbError&) {
+        // The engine's reason is not for the operator: the one thing to do is set the data up again.
+        ShowError(QStringLiteral("连接失败,请重新设置数据连接！"));
+        return false;
+    }
+    return m_connection.isOpen();
+}
+
+void TDMData::DataModuleDestroy() {
+    m_connection.close();
+}
+
+} // namespace shop::ui

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "data/Connection.h"
+#include "data/Session.h"
+
+#include <QObject>
+#include <QString>
+
+namespace shop::ui {
+
+// The data module: the one connection every window works through, and the session globals.
+class TDMData : public QObject {
+    Q_OBJECT
+public:
+    explicit TDMData(QObject* parent = nullptr);
+    ~TDMData() override;
+
+    // Opens <programDir>/Data/Database.mdb with the shop's key. On failure shows
+    // "连接失败,请重新设置数据连接！" and returns false; the caller then ends the program.
+    bool DataModuleCreate(const QString& programDir);
+    void DataModuleDestroy();
+
+    static QString DatabasePath(const QString& programDir);
+
+    shop::Connection& ADOConnection1() { return m_connection; }
+    shop::Session& session() { return m_session; }
+    const QString& programDir() const { return m_programDir; }
+
+private:
+    shop::Connection m_connection;
+    shop::Session m_session;
+    QString m_programDir;
+};
+
+// Set at start-up; reachable from every window.
+extern TDMData* DMData;
+
+} // namespace shop::ui

@@ -15,7 +15,7 @@ namespace {
 const char* const OpenFailed = "无法打开数据库";
 
 std::string engineText(sqlite3* db, int rc) {
-    if (db) {
+    if (db && sqlite3_errcode(db) != SQLITE_OK) {
         return sqlite3_errmsg(db);
     }
     return sqlite3_errstr(rc);
@@ -151,8 +151,10 @@ void Connection::openRaw(const std::string& path, std::string_view key, int flag
         sqlite3_close_v2(db);
         throw DbError(OpenFailed, detail, rc);
     }
-    // A wrong key is no error yet: the first read of the file reports it.
-    rc = sqlite3_key(db, key.data(), int(key.size()));
+    // A wrong key is no error yet: the first read of the file reports it. No key: a plain file.
+    if (!key.empty()) {
+        rc = sqlite3_key(db, key.data(), int(key.size()));
+    }
     if (rc == SQLITE_OK) {
         rc = sqlite3_exec(db, "pragma cipher_log_level = NONE", nullptr, nullptr, nullptr);
     }

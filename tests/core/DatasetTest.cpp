@@ -1,0 +1,175 @@
+#include "TestDb.h"
+
+#include "data/Dataset.h"
+#include "data/Error.h"
+
+namespace shop::test {
+namespace {
+
+class DatasetTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        db.exec("insert into Bookinfo (Code, Name, Quantity, OutPrice) values"
+                " ('AB01', '天空之城', 3, 25.5), ('ab02', '英雄', 0, 30), ('C003', '天龙八部', 5, 12),"
+                " ('D004', 'abc', 1, 8)");
+    }
+    Dataset books() { return db.query("select * from Bookinfo order by Code"); }
+    std::vector<std::string> codes(Dataset& ds) {
+        std::vector<std::string> out;
+        for (ds.first(); !ds.eof(); ds.next()) {
+            out.push_back(ds.field("code").asText());
+        }
+        return out;
+    }
+};
+
+TEST_F(DatasetTest, NavigatesAndReadsFields) {
+    Dataset ds = books();
+    EXPECT_EQ(ds.recordCount(), 4);
+    EXPECT_FALSE(ds.isEmpty());
+    EXPECT_EQ(ds.field("NAME").asText(), "天空之城"); // field names ignore case
+    EXPECT_EQ(ds.field("OutPrice").asMoney().toString(), "25.50");
+    EXPECT_EQ(ds.field("Quantity").asInt(), 3);
+    ds.last();
+    EXPECT_EQ(ds.field("Code").asText(), "D004");
+    ds.next();
+    EXPECT_TRUE(ds.eof());
+    EXPECT_THROW(ds.field("Code"), DbError);
+    EXPECT_THROW(books().field("NoSuchField"), DbError);
+
+    Dataset none = db.query("select * from Bookinfo where Code = ?", {"nothing"});
+    EXPECT_TRUE(none.isEmpty());
+    EXPECT_TRUE(none.eof());
+    EXPECT_EQ(none.recordCount(), 0);
+}
+
+TEST_F(DatasetTest, LocateSortAndFilter) {
+    Dataset ds = books();
+    EXPECT_TRUE(ds.locate("Code", "AB02")); // case-insensitive exact
+    EXPECT_EQ(ds.field("Name").asText(), "英雄");
+    EXPECT_FALSE(ds.locate("Code", "AB")); // not without partial
+    EXPECT_EQ(ds.field("Name").asText(), "英雄"); // position kept
+    EXPECT_TRUE(ds.locate("Code", "c0", true, true));
+    EXPECT_EQ(ds.field("Code").asText(), "C003");
+    EXPECT_FALSE(ds.locate("Code", "ab01", false, false)); // case-sensitive when asked
+
+    ds.sort("Quantity", false);
+    EXPECT_EQ(codes(ds), (std::vector<std::string>{"C003", "AB01", "D004", "ab02"}));
+    ds.setFilter("Code", "ab", Match::Prefix);
+    EXPECT_EQ(codes(ds), (std::vector<std::string>{"AB01", "ab02"})); // sort kept under the filter
+    ds.setFilter("Name", "天", Match::Contains);
+    EXPECT_EQ(ds.recordCount(), 2);
+    ds.clearFilter();
+    EXPECT_EQ(ds.recordCount(), 4);
+}
+
+TEST_F(DatasetTest, PendingEditsAreWrittenInOneGoInsideTheCallersTransaction) {
+    Dataset ds = books();
+    ASSERT_TRUE(ds.locate("Code", "C003"));
+    ds.setField("Name", "天龙八部(新版)"); // starts the edit
+    ds.setField("OutPrice", *Money::parse("13.25"));
+    ds.post();
+    ASSERT_TRUE(ds.locate("Code", "D004"));
+    ds.remove();
+    ds.append();
+    ds.setField("Code", "E005");
+    ds.setField("Name", "新碟");
+    ds.post();
+    ds.append(); // appended and dropped again: never written
+    ds.setField("Code", "F006");
+    ds.post();
+    ds.remove();
+    EXPECT_TRUE(ds.hasPendingChanges());
+    // Nothing reaches the table before the write-back.
+    EXPECT_EQ(valueText(db.scalar("select Name from Bookinfo where Code = 'C003'")), "天龙八部");
+
+    // A failed write-back (an insert that breaks the key) leaves nothing behind.
+    {
+        Dataset clash = books();
+        clash.append();
+        clash.setField("Code", "E005");
+        clash.post();
+        Transaction tx(db);
+        ds.applyUpdates(tx, "Bookinfo", {"Code"});
+        EXPECT_THROW(clash.applyUpdates(tx, "Bookinfo", {"Code"}), DbError);
+    } // rolled back
+    EXPECT_EQ(valueText(db.scalar("select Name from Bookinfo where Code = 'C003'")), "天龙八部");
+    EXPECT_EQ(valueInt(db.scalar("select count(*) from Bookinfo")), 4);
+    EXPECT_TRUE(ds.hasPendingChanges()); // still pending after the rollback
+
+    {
+        Transaction tx(db);
+        ds.applyUpdates(tx, "Bookinfo", {"Code"});
+        tx.commit();
+    }
+    ds.commitUpdates();
+    EXPECT_FALSE(ds.hasPendingChanges());
+    EXPECT_EQ(valueText(db.scalar("select Name from Bookinfo where Code = 'C003'")), "天龙八部(新版)");
+    EXPECT_EQ(valueText(db.scalar("select OutPrice from Bookinfo where Code = 'C003'")), "13.25");
+    EXPECT_TRUE(valueIsNull(db.scalar("select 1 from Bookinfo where Code in ('D004', 'F006')")));
+    // The new row got the table's defaults for what it did not set.
+    EXPECT_EQ(valueInt(db.scalar("select Quantity from Bookinfo where Code = 'E005'")), 0);
+    EXPECT_EQ(codes(ds), (std::vector<std::string>{"AB01", "ab02", "C003", "E005"}));
+
+    // Write-back needs the caller's transaction.
+    ds.first();
+    ds.setField("Name", "x");
+    ds.post();
+    Connection other;
+    other.open(dbPath());
+    Transaction foreign(other);
+    EXPECT_THROW(ds.applyUpdates(foreign, "Bookinfo", {"Code"}), DbError);
+}
+
+TEST_F(DatasetTest, DeletingTheLastRowLeavesTheNewLastRowCurrent) {
+    Dataset ds = books();
+    ds.last();
+    ds.remove();
+    EXPECT_FALSE(ds.eof());
+    EXPECT_EQ(ds.field("Code").asText(), "C003");
+    EXPECT_EQ(ds.recordCount(), 3);
+    ds.first();
+    ds.remove();
+    EXPECT_EQ(ds.field("Code").asText(), "ab02"); // the row after it
+}
+
+TEST_F(DatasetTest, CancelAndRequeryDropPendingChanges) {
+    Dataset ds = books();
+    ds.edit();
+    ds.setField("Name", "改");
+    ds.cancel();
+    EXPECT_EQ(ds.field("Name").asText(), "天空之城");
+    ds.setField("Name", "改");
+    ds.post();
+    ds.next();
+    ds.remove();
+    ds.cancelUpdates();
+    EXPECT_FALSE(ds.hasPendingChanges());
+    EXPECT_EQ(ds.recordCount(), 4);
+    ds.first();
+    EXPECT_EQ(ds.field("Name").asText(), "天空之城");
+
+    db.exec("insert into Bookinfo (Code, Name) values ('Z9', '新')");
+    ds.moveTo(2);
+    ds.requery();
+    EXPECT_EQ(ds.recordCount(), 5);
+    EXPECT_EQ(ds.recNo(), 2);
+}
+
+TEST_F(DatasetTest, RowsOfATableWithoutKeyAreWrittenByRowid) {
+    db.exec("insert into DetailBorrow (Billno, Code, Quantity) values ('ZJ060305001', 'AB01', 1), ('ZJ060305001', 'C003', 1)");
+    Dataset lines = db.query("select rowid, * from DetailBorrow where Billno = ? and not IsBack", {"ZJ060305001"});
+    ASSERT_EQ(lines.recordCount(), 2);
+    lines.setField("IsBack", true);
+    lines.post();
+    Transaction tx(db);
+    lines.applyUpdates(tx, "DetailBorrow", {"rowid"});
+    tx.commit();
+    lines.commitUpdates();
+    EXPECT_EQ(valueInt(db.scalar("select count(*) from DetailBorrow where IsBack = -1")), 1);
+    EXPECT_EQ(valueText(db.scalar("select Code from DetailBorrow where not IsBack")), "C003");
+}
+
+} // namespace
+} // namespace shop::test

@@ -182,7 +182,8 @@ void Connection::open(const std::string& path, std::string_view key) {
     if (!std::filesystem::is_regular_file(path, ec)) {
         throw DbError(OpenFailed, "文件不存在: " + path, SQLITE_CANTOPEN);
     }
-    openRaw(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX);
+    // The program is single-threaded and a connection never leaves its thread: no per-call mutex.
+    openRaw(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
     if (!hasTable("SystemUser") || !hasTable("Bookinfo") || !hasTable("AcctInfo")) {
         close();
         throw DbError(OpenFailed, "不是本系统的数据库: " + path, SQLITE_NOTADB);
@@ -194,7 +195,7 @@ void Connection::create(const std::string& path, std::string_view key) {
     if (std::filesystem::exists(path, ec)) {
         throw DbError("数据库文件已存在", path, SQLITE_CANTOPEN);
     }
-    openRaw(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX);
+    openRaw(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
 }
 
 void Connection::finalizeCache() {

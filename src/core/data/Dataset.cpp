@@ -3,7 +3,12 @@
 #include "Connection.h"
 #include "Error.h"
 
+#define SQLITE_HAS_CODEC 1
+#include <sqlcipher/sqlite3.h>
+
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace shop {
 
@@ -46,6 +51,7 @@ void Dataset::close() {
     m_names.clear();
     m_foldedNames.clear();
     m_cells.clear();
+    m_text.clear();
     m_states.clear();
     m_originals.clear();
     m_view.clear();
@@ -68,11 +74,33 @@ void Dataset::fetch() {
         m_foldedNames.push_back(foldCase(m_names.back()));
     }
     m_cells.clear();
+    m_text.clear();
     m_states.clear();
     m_originals.clear();
+    sqlite3_stmt* h = st.handle();
     while (st.step()) {
         for (int i = 0; i < n; ++i) {
-            m_cells.push_back(st.column(i));
+            Cell c;
+            switch (sqlite3_column_type(h, i)) {
+            case SQLITE_INTEGER:
+                c.type = 1;
+                c.bits = uint64_t(sqlite3_column_int64(h, i));
+                break;
+            case SQLITE_FLOAT:
+                c.type = 2;
+                c.bits = std::bit_cast<uint64_t>(sqlite3_column_double(h, i));
+                break;
+            case SQLITE_NULL:
+                break;
+            default: {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(h, i));
+                c.type = 3;
+                c.length = uint32_t(sqlite3_column_bytes(h, i));
+                c.bits = m_text.append(text ? text : "", c.length);
+                break;
+            }
+            }
+            m_cells.push_back(c);
         }
         m_states.push_back(RowState::Unchanged);
     }
@@ -91,11 +119,111 @@ void Dataset::requery() {
     moveTo(pos);
 }
 
+Value Dataset::toValue(const Cell& c) const {
+    switch (c.type) {
+    case 1:
+        return Value(int64_t(c.bits));
+    case 2:
+        return Value(std::bit_cast<double>(c.bits));
+    case 3:
+        return Value(std::string(m_text.view(c.bits, c.length)));
+    default:
+        return Value();
+    }
+}
+
+std::string Dataset::cellText(const Cell& c) const {
+    return c.type == 3 ? std::string(m_text.view(c.bits, c.length)) : valueText(toValue(c));
+}
+
+Dataset::Cell Dataset::store(const Value& v) {
+    Cell c;
+    switch (v.index()) {
+    case 1:
+        c.type = 1;
+        c.bits = uint64_t(std::get<int64_t>(v));
+        break;
+    case 2:
+        c.type = 2;
+        c.bits = std::bit_cast<uint64_t>(std::get<double>(v));
+        break;
+    case 3: {
+        const std::string& s = std::get<std::string>(v);
+        c.type = 3;
+        c.length = uint32_t(s.size());
+        c.bits = m_text.append(s.data(), s.size());
+        break;
+    }
+    default:
+        break;
+    }
+    return c;
+}
+
+int Dataset::compareCells(const Cell& a, const Cell& b) const {
+    if (a.type == 3 && b.type == 3) {
+        const int c = m_text.view(a.bits, a.length).compare(m_text.view(b.bits, b.length));
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    return compareValues(toValue(a), toValue(b));
+}
+
+std::vector<Dataset::Cell> Dataset::rowCells(size_t row) const {
+    std::vector<Cell> out;
+    out.reserve(m_names.size());
+    for (size_t f = 0; f < m_names.size(); ++f) {
+        out.push_back(m_cells[cellIndex(row, int(f))]);
+    }
+    return out;
+}
+
+std::vector<Value> Dataset::rowValues(size_t row) const {
+    std::vector<Value> out;
+    out.reserve(m_names.size());
+    for (size_t f = 0; f < m_names.size(); ++f) {
+        out.push_back(toValue(m_cells[cellIndex(row, int(f))]));
+    }
+    return out;
+}
+
+void Dataset::CellStore::grow() {
+    m_chunks.push_back(std::make_unique_for_overwrite<Cell[]>(ChunkSize));
+    m_tail = m_chunks.back().get();
+    m_room = ChunkSize;
+}
+
+void Dataset::CellStore::clear() {
+    m_chunks.clear();
+    m_size = 0;
+    m_tail = nullptr;
+    m_room = 0;
+}
+
+uint64_t Dataset::TextStore::append(const char* text, size_t length) {
+    if (length > ChunkSize - m_used) {
+        // A text longer than a chunk gets a chunk of its own size.
+        m_chunks.push_back(std::make_unique_for_overwrite<char[]>(std::max(length, ChunkSize)));
+        m_used = 0;
+    }
+    const uint64_t where = (uint64_t(m_chunks.size() - 1) << 32) | m_used;
+    std::memcpy(m_chunks.back().get() + m_used, text, length);
+    m_used += length;
+    if (m_used > ChunkSize) {
+        m_used = ChunkSize; // an oversized chunk is full
+    }
+    return where;
+}
+
+void Dataset::TextStore::clear() {
+    m_chunks.clear();
+    m_used = ChunkSize;
+}
+
 bool Dataset::passesFilter(size_t row) const {
     if (m_filterField < 0 || m_filterText.empty()) {
         return true;
     }
-    return matches(foldCase(valueText(m_cells[cellIndex(row, m_filterField)])), m_filterText, m_filterMatch);
+    return matches(foldCase(cellText(m_cells[cellIndex(row, m_filterField)])), m_filterText, m_filterMatch);
 }
 
 void Dataset::rebuildView() {
@@ -110,7 +238,7 @@ void Dataset::rebuildView() {
         const int f = m_sortField;
         const bool asc = m_sortAscending;
         std::stable_sort(m_view.begin(), m_view.end(), [&](size_t a, size_t b) {
-            const int c = compareValues(m_cells[cellIndex(a, f)], m_cells[cellIndex(b, f)]);
+            const int c = compareCells(m_cells[cellIndex(a, f)], m_cells[cellIndex(b, f)]);
             return asc ? c < 0 : c > 0;
         });
     }
@@ -180,7 +308,7 @@ Field Dataset::field(int index) const {
     if (m_mode != Mode::Browse) {
         return Field(m_buffer[size_t(index)]);
     }
-    return Field(m_cells[cellIndex(m_view[size_t(m_pos)], index)]);
+    return Field(toValue(m_cells[cellIndex(m_view[size_t(m_pos)], index)]));
 }
 
 RowState Dataset::rowState() const {
@@ -197,8 +325,7 @@ void Dataset::edit() {
     }
     ensureCurrent();
     const size_t row = m_view[size_t(m_pos)];
-    m_buffer.assign(m_cells.begin() + std::ptrdiff_t(cellIndex(row, 0)),
-                    m_cells.begin() + std::ptrdiff_t(cellIndex(row, 0) + m_names.size()));
+    m_buffer = rowValues(row);
     m_mode = Mode::Edit;
 }
 
@@ -221,20 +348,22 @@ void Dataset::setField(std::string_view name, const Param& value) {
 void Dataset::post() {
     if (m_mode == Mode::Edit) {
         const size_t row = m_view[size_t(m_pos)];
+        if (rowValues(row) == m_buffer) {
+            m_mode = Mode::Browse;
+            m_buffer.clear();
+            return;
+        }
         if (m_states[row] == RowState::Unchanged) {
-            std::vector<Value> original(m_cells.begin() + std::ptrdiff_t(cellIndex(row, 0)),
-                                        m_cells.begin() + std::ptrdiff_t(cellIndex(row, 0) + m_names.size()));
-            if (original == m_buffer) {
-                m_mode = Mode::Browse;
-                m_buffer.clear();
-                return;
-            }
-            m_originals[row] = std::move(original);
+            m_originals[row] = rowCells(row);
             m_states[row] = RowState::Modified;
         }
-        std::move(m_buffer.begin(), m_buffer.end(), m_cells.begin() + std::ptrdiff_t(cellIndex(row, 0)));
+        for (size_t f = 0; f < m_names.size(); ++f) {
+            m_cells[cellIndex(row, int(f))] = store(m_buffer[f]);
+        }
     } else if (m_mode == Mode::Insert) {
-        std::move(m_buffer.begin(), m_buffer.end(), std::back_inserter(m_cells));
+        for (const Value& v : m_buffer) {
+            m_cells.push_back(store(v));
+        }
         m_states.push_back(RowState::Inserted);
         m_view.push_back(rowCount() - 1);
         m_pos = int(m_view.size()) - 1;
@@ -280,7 +409,7 @@ bool Dataset::locate(std::string_view fieldName, std::string_view text, bool cas
     const std::string pattern = caseInsensitive ? foldCase(text) : std::string(text);
     const Match how = partial ? Match::Prefix : Match::Exact;
     for (size_t i = 0; i < m_view.size(); ++i) {
-        const std::string cell = valueText(m_cells[cellIndex(m_view[i], f)]);
+        const std::string cell = cellText(m_cells[cellIndex(m_view[i], f)]);
         if (matches(caseInsensitive ? foldCase(cell) : cell, pattern, how)) {
             m_pos = int(i);
             return true;
@@ -367,32 +496,34 @@ void Dataset::applyUpdates(Transaction& tx, std::string_view table, const std::v
         if (state == RowState::Unchanged) {
             continue;
         }
-        auto keyValues = [&](const Value* base) {
+        auto keyValues = [&](const Cell* base) {
             std::vector<Param> ps;
             for (int k : keys) {
-                ps.emplace_back(base[k]);
+                ps.emplace_back(toValue(base[k]));
             }
             return ps;
         };
-        const Value* current = &m_cells[cellIndex(r, 0)];
+        const std::vector<Cell> cells = rowCells(r);
+        const std::vector<Value> current = rowValues(r);
         if (state == RowState::Deleted) {
             auto it = m_originals.find(r);
             if (it != m_originals.end() && it->second.empty()) {
                 continue; // appended and deleted before it was ever written
             }
-            const Value* base = it != m_originals.end() ? it->second.data() : current;
+            const Cell* base = it != m_originals.end() ? it->second.data() : cells.data();
             conn.exec("delete from " + quotedTable + where, keyValues(base));
         } else if (state == RowState::Inserted) {
             std::string cols;
             std::string marks;
             std::vector<Param> ps;
             for (size_t i = 0; i < writable.size(); ++i) {
-                if (valueIsNull(current[writable[i]])) {
+                const Value& v = current[size_t(writable[i])];
+                if (valueIsNull(v)) {
                     continue; // leaves the column's default in place
                 }
                 cols += (cols.empty() ? "\"" : ", \"") + writableNames[i] + "\"";
                 marks += marks.empty() ? "?" : ", ?";
-                ps.emplace_back(current[writable[i]]);
+                ps.emplace_back(v);
             }
             if (cols.empty()) {
                 conn.exec("insert into " + quotedTable + " default values");
@@ -400,14 +531,14 @@ void Dataset::applyUpdates(Transaction& tx, std::string_view table, const std::v
                 conn.exec("insert into " + quotedTable + " (" + cols + ") values (" + marks + ")", ps);
             }
         } else if (state == RowState::Modified) {
-            const Value* base = m_originals.at(r).data();
+            const Cell* base = m_originals.at(r).data();
             std::string sets;
             std::vector<Param> ps;
             for (size_t i = 0; i < writable.size(); ++i) {
                 const int f = writable[i];
-                if (current[f] != base[f]) {
+                if (current[size_t(f)] != toValue(base[f])) {
                     sets += (sets.empty() ? "\"" : ", \"") + writableNames[i] + "\" = ?";
-                    ps.emplace_back(current[f]);
+                    ps.emplace_back(current[size_t(f)]);
                 }
             }
             if (sets.empty()) {
@@ -425,9 +556,8 @@ void Dataset::commitUpdates() {
     if (m_mode != Mode::Browse) {
         post();
     }
-    std::vector<Value> cells;
+    CellStore cells;
     std::vector<RowState> states;
-    cells.reserve(m_cells.size());
     std::vector<size_t> newIndex(rowCount(), SIZE_MAX);
     for (size_t r = 0; r < rowCount(); ++r) {
         if (m_states[r] == RowState::Deleted) {
@@ -435,7 +565,7 @@ void Dataset::commitUpdates() {
         }
         newIndex[r] = states.size();
         for (size_t f = 0; f < m_names.size(); ++f) {
-            cells.push_back(std::move(m_cells[cellIndex(r, int(f))]));
+            cells.push_back(m_cells[cellIndex(r, int(f))]);
         }
         states.push_back(RowState::Unchanged);
     }
@@ -458,7 +588,9 @@ void Dataset::cancelUpdates() {
     cancel();
     for (auto& [row, original] : m_originals) {
         if (m_states[row] != RowState::Deleted || !original.empty()) {
-            std::move(original.begin(), original.end(), m_cells.begin() + std::ptrdiff_t(cellIndex(row, 0)));
+            for (size_t f = 0; f < original.size(); ++f) {
+                m_cells[cellIndex(row, int(f))] = original[f];
+            }
         }
     }
     std::vector<size_t> gone;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -14,21 +15,21 @@ namespace shop {
 class Connection;
 class Transaction;
 
-// Read access to one cell of the current row.
+// One cell of the current row, read as the type the caller needs.
 class Field {
 public:
-    explicit Field(const Value& v) : m_value(&v) {}
-    bool isNull() const { return valueIsNull(*m_value); }
-    std::string asText() const { return valueText(*m_value); }
-    int64_t asInt() const { return valueInt(*m_value); }
-    double asFloat() const { return valueFloat(*m_value); }
-    Money asMoney() const { return valueMoney(*m_value); }
-    std::optional<Date> asDate() const { return valueDate(*m_value); }
-    bool asBool() const { return valueBool(*m_value); }
-    const Value& value() const { return *m_value; }
+    explicit Field(Value v) : m_value(std::move(v)) {}
+    bool isNull() const { return valueIsNull(m_value); }
+    std::string asText() const { return valueText(m_value); }
+    int64_t asInt() const { return valueInt(m_value); }
+    double asFloat() const { return valueFloat(m_value); }
+    Money asMoney() const { return valueMoney(m_value); }
+    std::optional<Date> asDate() const { return valueDate(m_value); }
+    bool asBool() const { return valueBool(m_value); }
+    const Value& value() const { return m_value; }
 
 private:
-    const Value* m_value;
+    Value m_value;
 };
 
 enum class RowState { Unchanged, Modified, Inserted, Deleted };
@@ -106,7 +107,59 @@ public:
     void cancelUpdates();
 
 private:
+    // Fetched cells are kept compact: numbers inline, texts in chunks of the dataset's own. Storage
+    // grows by whole chunks and never moves what it holds, which keeps opening a large result
+    // close to the cost of merely stepping through it.
+    struct Cell {
+        uint64_t bits = 0; // integer, double's bits, or where the text is (chunk << 32 | offset)
+        uint32_t length = 0;
+        uint8_t type = 0; // 0 null, 1 integer, 2 real, 3 text
+    };
+    class CellStore {
+    public:
+        static constexpr size_t ChunkBits = 14;
+        static constexpr size_t ChunkSize = size_t(1) << ChunkBits;
+        Cell& operator[](size_t i) { return m_chunks[i >> ChunkBits][i & (ChunkSize - 1)]; }
+        const Cell& operator[](size_t i) const { return m_chunks[i >> ChunkBits][i & (ChunkSize - 1)]; }
+        void push_back(const Cell& c) {
+            if (m_room == 0) {
+                grow();
+            }
+            *m_tail++ = c;
+            --m_room;
+            ++m_size;
+        }
+        size_t size() const { return m_size; }
+        void clear();
+
+    private:
+        void grow();
+        std::vector<std::unique_ptr<Cell[]>> m_chunks;
+        size_t m_size = 0;
+        Cell* m_tail = nullptr;
+        size_t m_room = 0;
+    };
+    class TextStore {
+    public:
+        static constexpr size_t ChunkSize = size_t(1) << 18;
+        uint64_t append(const char* text, size_t length);
+        std::string_view view(uint64_t where, uint32_t length) const {
+            return {m_chunks[where >> 32].get() + (where & 0xffffffffu), length};
+        }
+        void clear();
+
+    private:
+        std::vector<std::unique_ptr<char[]>> m_chunks;
+        size_t m_used = ChunkSize; // room left in the last chunk is ChunkSize - m_used
+    };
+
     size_t cellIndex(size_t row, int field) const { return row * m_names.size() + size_t(field); }
+    std::vector<Cell> rowCells(size_t row) const;
+    Value toValue(const Cell& c) const;
+    std::string cellText(const Cell& c) const;
+    Cell store(const Value& v);
+    int compareCells(const Cell& a, const Cell& b) const;
+    std::vector<Value> rowValues(size_t row) const;
     int requireField(std::string_view name) const;
     size_t rowCount() const { return m_states.size(); }
     void fetch();
@@ -120,9 +173,10 @@ private:
 
     std::vector<std::string> m_names;
     std::vector<std::string> m_foldedNames;
-    std::vector<Value> m_cells; // row-major, fieldCount() cells a row
+    CellStore m_cells; // row-major, fieldCount() cells a row
+    TextStore m_text;  // the texts of m_cells, appended to, never rewritten
     std::vector<RowState> m_states;
-    std::unordered_map<size_t, std::vector<Value>> m_originals; // fetched values of modified rows
+    std::unordered_map<size_t, std::vector<Cell>> m_originals; // fetched cells of modified rows
 
     std::vector<size_t> m_view; // visible rows in order
     int m_pos = 0;

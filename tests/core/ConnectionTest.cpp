@@ -61,6 +61,22 @@ TEST(ConnectionOpen, DeliveredDatabaseOpensWithTheFixedKey) {
     EXPECT_EQ(valueInt(conn.scalar("pragma synchronous")), 2); // FULL
 }
 
+TEST(ConnectionOpen, StatementsSurviveAReopenWithoutBeingReused) {
+    Connection conn;
+    conn.open(deliveredDatabase().string());
+    {
+        Statement outstanding = conn.prepare("select count(*) from SystemUser");
+        ASSERT_TRUE(outstanding.step());
+        conn.close(); // maintenance closes and reopens the file under open statements
+        conn.open(deliveredDatabase().string());
+    }
+    EXPECT_EQ(valueInt(conn.scalar("select count(*) from SystemUser")), 1);
+    // Past its bound the statement cache starts afresh; answers stay right throughout.
+    for (int i = 0; i < 600; ++i) {
+        EXPECT_EQ(valueInt(conn.scalar("select " + std::to_string(i))), i);
+    }
+}
+
 using TransactionTest = DbTest;
 
 TEST_F(TransactionTest, CommitKeepsAndAnErrorRollsEverythingBack) {

@@ -241,8 +241,17 @@ Statement Connection::prepare(std::string_view sql) {
 }
 
 void Connection::giveBack(std::string key, sqlite3_stmt* stmt) {
+    // A statement of a connection since closed (maintenance reopens the file) is not reused.
+    if (!m_db || sqlite3_db_handle(stmt) != m_db) {
+        sqlite3_finalize(stmt);
+        return;
+    }
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
+    // Texts built per search would make the cache grow all day; past a bound it starts afresh.
+    if (m_cache.size() >= MaxCachedTexts && !m_cache.contains(key)) {
+        finalizeCache();
+    }
     auto& list = m_cache[std::move(key)];
     if (list.size() < 4) {
         list.push_back(stmt);

@@ -100,6 +100,8 @@ private:
     void giveBack(std::string key, sqlite3_stmt* stmt);
     void finalizeCache();
 
+    static constexpr size_t MaxCachedTexts = 256;
+
     sqlite3* m_db = nullptr;
     std::string m_path;
     std::unordered_map<std::string, std::vector<sqlite3_stmt*>> m_cache;

@@ -5,7 +5,7 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    shop::ui::TApplication app(argc, argv);
     shop::ui::SetupApplication(app);
     return shop::ui::RunProgram(app, QCoreApplication::applicationDirPath());
 }

@@ -1,39 +1,413 @@
 #include "uMain.h"
 
+#include "admin/Operators.h"
+#include "admin/uSysDate.h"
+#include "bills/uBookExceedList.h"
+#include "framework/uFunction.h"
+#include "uAbout.h"
 #include "uDMData.h"
+#include "uLogin.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QGridLayout>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QMdiArea>
+#include <QMenuBar>
+#include <QPainter>
 #include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace shop::ui {
 
 TFrmMain* FrmMain = nullptr;
 
-TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent) {
+namespace {
+
+const char* const StatusTitle = "Veldra光碟租借销管理 2006 Pro";
+const char* const ContactText = "技术支持：support@veldra.example.com";
+
+QAction* item(QMenu* menu, const char* name, const QString& caption) {
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(QString::fromLatin1(name));
+    return a;
+}
+
+// A picture for an image button: a coloured disc with one character on it.
+QIcon buttonIcon(const QString& glyph, const QColor& colour) {
+    QPixmap pm(40, 40);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient g(QPointF(16, 14), 26);
+    g.setColorAt(0, colour.lighter(160));
+    g.setColorAt(1, colour);
+    p.setBrush(g);
+    p.setPen(QPen(colour.darker(130), 1));
+    p.drawEllipse(QRectF(2, 2, 36, 36));
+    QFont f(QStringLiteral("Noto Sans CJK SC"));
+    f.setPixelSize(18);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, 0, 40, 40), Qt::AlignCenter, glyph);
+    return QIcon(pm);
+}
+
+} // namespace
+
+TFrmMain::TFrmMain(TDMData& dm, QWidget* parent) : QMainWindow(parent), m_dm(dm) {
     setObjectName(QStringLiteral("FrmMain"));
     setWindowTitle(QApplication::applicationDisplayName());
     resize(1024, 700);
 
-    m_mdiArea = new QMdiArea(this);
-    m_mdiArea->setObjectName(QStringLiteral("MDIArea"));
-    m_mdiArea->setBackground(QColor(58, 110, 165));
-    setCentralWidget(m_mdiArea);
+    MDIArea = new QMdiArea(this);
+    MDIArea->setObjectName(QStringLiteral("MDIArea"));
+    MDIArea->setBackground(QColor(58, 110, 165));
 
-    m_welcome = new QLabel(m_mdiArea->viewport());
-    m_welcome->setObjectName(QStringLiteral("LbWelcome"));
-    m_welcome->setText(QStringLiteral("<div style='color:white'><h2>Veldra光碟租借销管理系统2006</h2>"
-                                      "<p>数据库已连接。各功能模块正在建设中。</p></div>"));
-    m_welcome->move(40, 40);
-    m_welcome->adjustSize();
+    buildMenu();
+    auto* centre = new QWidget(this);
+    auto* row = new QHBoxLayout(centre);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    setCentralWidget(centre);
+    buildButtons();
+    row->addWidget(MDIArea, 1);
+    buildStatusBar();
 
-    QString dbPath;
-    if (DMData) {
-        dbPath = QString::fromStdString(DMData->ADOConnection1().path());
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(500);
+    connect(Timer1, &QTimer::timeout, this, [this] { updateClock(); });
+}
+
+TFrmMain::~TFrmMain() {
+    if (FrmMain == this) {
+        FrmMain = nullptr;
     }
-    statusBar()->showMessage(dbPath.isEmpty() ? QStringLiteral("就绪") : QStringLiteral("数据库: ") + dbPath);
+}
+
+shop::Session& TFrmMain::session() const {
+    return m_dm.session();
+}
+
+void TFrmMain::notReady() {
+    ShowInfo(QStringLiteral("该功能尚未完成"));
+}
+
+void TFrmMain::buildMenu() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+
+    MenuBasic = bar->addMenu(QStringLiteral("【基本资料】"));
+    NBookWordSet = item(MenuBasic, "NBookWordSet", QStringLiteral("基本设置"));
+    NBookSet = item(MenuBasic, "NBookSet", QStringLiteral("光碟管理"));
+    MenuBasic->addSeparator();
+    NReaderSet = item(MenuBasic, "NReaderSet", QStringLiteral("会员管理"));
+    NReaderSortSet = item(MenuBasic, "NReaderSortSet", QStringLiteral("会员级别"));
+    MenuBasic->addSeparator();
+    NBookReject = item(MenuBasic, "NBookReject", QStringLiteral("光碟报废"));
+    NBookShort = item(MenuBasic, "NBookShort", QStringLiteral("缺碟登记"));
+    NExit = item(MenuBasic, "NExit", QStringLiteral("退出"));
+
+    MenuBusiness = bar->addMenu(QStringLiteral("【业务管理】"));
+    NBorrow = item(MenuBusiness, "NBorrow", QStringLiteral("光碟租借"));
+    NReturn = item(MenuBusiness, "NReturn", QStringLiteral("光碟归还"));
+    NOut = item(MenuBusiness, "NOut", QStringLiteral("光碟销售"));
+    NIn = item(MenuBusiness, "NIn", QStringLiteral("光碟进货"));
+
+    MenuQuery = bar->addMenu(QStringLiteral("【报表查询】"));
+    NQryBorrow = item(MenuQuery, "NQryBorrow", QStringLiteral("借还查询"));
+    NQryOut = item(MenuQuery, "NQryOut", QStringLiteral("销售查询"));
+    NQryIn = item(MenuQuery, "NQryIn", QStringLiteral("进货查询"));
+    NQryBorrowOrder = MenuQuery->addMenu(QStringLiteral("租借排名"));
+    NQryBorrowOrder->setObjectName(QStringLiteral("NQryBorrowOrder"));
+    NBorrowList = item(NQryBorrowOrder, "NBorrowList", QStringLiteral("租借会员排行榜"));
+    NBorrowList1 = item(NQryBorrowOrder, "NBorrowList1", QStringLiteral("租借光碟排行榜"));
+    MenuQuery->addSeparator();
+    NDayCheck = MenuQuery->addMenu(QStringLiteral("每日盘点"));
+    NDayCheck->setObjectName(QStringLiteral("NDayCheck"));
+    NDayBorrow = item(NDayCheck, "NDayBorrow", QStringLiteral("每日租借"));
+    NDayReturn = item(NDayCheck, "NDayReturn", QStringLiteral("每日归还"));
+    NDayIn = item(NDayCheck, "NDayIn", QStringLiteral("每日进碟"));
+    NDayOut = item(NDayCheck, "NDayOut", QStringLiteral("每日销售"));
+    NQryStat = MenuQuery->addMenu(QStringLiteral("收支查询"));
+    NQryStat->setObjectName(QStringLiteral("NQryStat"));
+    NQryStatDlt = item(NQryStat, "NQryStatDlt", QStringLiteral("收支明细查询"));
+    NQryStatTotal = item(NQryStat, "NQryStatTotal", QStringLiteral("收支汇总查询"));
+
+    MenuSystem = bar->addMenu(QStringLiteral("【系统 管理】"));
+    NChangeOperator = item(MenuSystem, "NChangeOperator", QStringLiteral("更换操作员"));
+    NChangePassword = item(MenuSystem, "NChangePassword", QStringLiteral("更换口令"));
+    NOperatorRight = item(MenuSystem, "NOperatorRight", QStringLiteral("操作员及权限"));
+    NParameter = item(MenuSystem, "NParameter", QStringLiteral("系统设置"));
+    MenuSystem->addSeparator();
+    NCopa = item(MenuSystem, "NCopa", QStringLiteral("数据修复"));
+    NBackup = item(MenuSystem, "NBackup", QStringLiteral("数据备份"));
+    NRestore = item(MenuSystem, "NRestore", QStringLiteral("数据恢复"));
+    NClearData = item(MenuSystem, "NClearData", QStringLiteral("数据清理"));
+
+    MenuHelp = bar->addMenu(QStringLiteral("【系统帮助】"));
+    MenuItemContents = item(MenuHelp, "MenuItemContents", QStringLiteral("帮助主题"));
+    MenuItemContents->setShortcut(QKeySequence(Qt::Key_F1));
+    MenuItemContents->setShortcutContext(Qt::ApplicationShortcut);
+    NChkMenu = item(MenuHelp, "NChkMenu", QStringLiteral("快捷菜单"));
+    NChkMenu->setCheckable(true);
+    NChkMenu->setChecked(true);
+    MenuHelp->addSeparator();
+    N9 = item(MenuHelp, "N9", QStringLiteral("技术服务网站"));
+    N6 = item(MenuHelp, "N6", QStringLiteral("访问Veldra网站"));
+    MenuItemAbout = item(MenuHelp, "MenuItemAbout", QStringLiteral("关于本软件"));
+
+    // Which components each module switches; a sub-menu switches with all its items.
+    auto withItems = [](QMenu* m) {
+        std::vector<QAction*> list{m->menuAction()};
+        for (QAction* a : m->actions()) {
+            list.push_back(a);
+        }
+        return list;
+    };
+    m_moduleActions = {{{NBookSet},
+                        {NBookWordSet},
+                        {NReaderSet},
+                        {NReaderSortSet},
+                        {NBookReject},
+                        {NBookShort},
+                        {NBorrow},
+                        {NReturn},
+                        {NIn},
+                        {NOut},
+                        {NQryBorrow},
+                        {NQryIn},
+                        {NQryOut},
+                        withItems(NQryBorrowOrder),
+                        withItems(NDayCheck),
+                        withItems(NQryStat),
+                        {NOperatorRight},
+                        {NParameter},
+                        {NBackup},
+                        {NRestore},
+                        {NClearData}}};
+
+    // Functions whose windows are still to come say so instead of doing nothing.
+    for (QAction* a : {NBookWordSet, NBookSet, NReaderSet, NReaderSortSet, NBookReject, NBookShort, NBorrow, NReturn,
+                       NOut, NIn, NQryBorrow, NQryOut, NQryIn, NBorrowList, NBorrowList1, NDayBorrow, NDayReturn,
+                       NDayIn, NDayOut, NQryStatDlt, NQryStatTotal, NChangePassword, NOperatorRight, NParameter,
+                       NCopa, NBackup, NRestore, NClearData}) {
+        connect(a, &QAction::triggered, this, [this] { notReady(); });
+    }
+    connect(NExit, &QAction::triggered, this, &QWidget::close);
+    connect(NChangeOperator, &QAction::triggered, this, [this] { NChangeOperatorClick(); });
+    connect(MenuItemContents, &QAction::triggered, this, [] { OpenHelp(QString()); });
+    connect(N9, &QAction::triggered, this, [] { OpenUrl(QUrl(QString::fromLatin1(MakerSupportSite))); });
+    connect(N6, &QAction::triggered, this, [] { OpenUrl(QUrl(QString::fromLatin1(MakerWebSite))); });
+    connect(MenuItemAbout, &QAction::triggered, this, [this] { MenuItemAboutClick(); });
+}
+
+void TFrmMain::buildButtons() {
+    auto* panel = new QWidget(centralWidget());
+    panel->setObjectName(QStringLiteral("PanelButtons"));
+    panel->setFixedWidth(210);
+    panel->setAutoFillBackground(true);
+    QPalette pal = panel->palette();
+    pal.setColor(QPalette::Window, QColor(232, 238, 247));
+    panel->setPalette(pal);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(8, 8, 8, 8);
+
+    auto imageButton = [&](QWidget* parent, const char* name, QAction* action, const QString& glyph,
+                           const QColor& colour) {
+        auto* b = new QToolButton(parent);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setDefaultAction(action); // shares enabled state, text and handler with the menu item
+        b->setIcon(buttonIcon(glyph, colour));
+        b->setIconSize(QSize(40, 40));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setAutoRaise(true);
+        b->setMinimumSize(88, 70);
+        return b;
+    };
+    auto band = [&](const QString& title) {
+        auto* box = new QGroupBox(title, panel);
+        column->addWidget(box);
+        return box;
+    };
+
+    QGroupBox* top = band(QStringLiteral("基本资料"));
+    auto* topGrid = new QGridLayout(top);
+    GbtBookSet = imageButton(top, "GbtBookSet", NBookSet, QStringLiteral("碟"), QColor(52, 120, 200));
+    GbtReaderSet = imageButton(top, "GbtReaderSet", NReaderSet, QStringLiteral("会"), QColor(46, 160, 100));
+    GbtReaderSortSet = imageButton(top, "GbtReaderSortSet", NReaderSortSet, QStringLiteral("级"), QColor(200, 140, 40));
+    GbtBookWordSet = imageButton(top, "GbtBookWordSet", NBookWordSet, QStringLiteral("设"), QColor(120, 90, 190));
+    topGrid->addWidget(GbtBookSet, 0, 0);
+    topGrid->addWidget(GbtReaderSet, 0, 1);
+    topGrid->addWidget(GbtReaderSortSet, 1, 0);
+    topGrid->addWidget(GbtBookWordSet, 1, 1);
+
+    QGroupBox* middle = band(QStringLiteral("业务管理"));
+    auto* midGrid = new QGridLayout(middle);
+    GbtBorrow = imageButton(middle, "GbtBorrow", NBorrow, QStringLiteral("租"), QColor(220, 90, 60));
+    GbtReturn = imageButton(middle, "GbtReturn", NReturn, QStringLiteral("还"), QColor(40, 150, 170));
+    GbtOut = imageButton(middle, "GbtOut", NOut, QStringLiteral("售"), QColor(210, 70, 130));
+    GbtIn = imageButton(middle, "GbtIn", NIn, QStringLiteral("进"), QColor(90, 130, 60));
+    midGrid->addWidget(GbtBorrow, 0, 0);
+    midGrid->addWidget(GbtReturn, 0, 1);
+    midGrid->addWidget(GbtOut, 1, 0);
+    midGrid->addWidget(GbtIn, 1, 1);
+
+    QGroupBox* bottom = band(QStringLiteral("查询统计"));
+    auto* links = new QVBoxLayout(bottom);
+    auto link = [&](const char* name, QAction* action, const QString& caption) {
+        auto* b = new QToolButton(bottom);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setDefaultAction(action);
+        b->setText(caption);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setAutoRaise(true);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setStyleSheet(QStringLiteral("QToolButton { color: #1a4fa0; text-decoration: underline; border: none; }"
+                                        "QToolButton:disabled { color: #9a9a9a; }"));
+        links->addWidget(b);
+        return b;
+    };
+    GbtQryBorrow = link("GbtQryBorrow", NQryBorrow, QStringLiteral("借还查询"));
+    GbtQryOut = link("GbtQryOut", NQryOut, QStringLiteral("销售查询"));
+    GbtQryIn = link("GbtQryIn", NQryIn, QStringLiteral("进货查询"));
+    GbtQryStatDlt = link("GbtQryStatDlt", NQryStatDlt, QStringLiteral("收支明细查询"));
+    GbtBorrowList1 = link("GbtBorrowList1", NBorrowList1, QStringLiteral("租借光碟排行榜"));
+    GbtBorrowList = link("GbtBorrowList", NBorrowList, QStringLiteral("租借会员排行榜"));
+    column->addStretch();
+    static_cast<QHBoxLayout*>(centralWidget()->layout())->addWidget(panel);
+}
+
+void TFrmMain::buildStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    const int widths[] = {250, 200, 180};
+    for (int i = 0; i < 3; ++i) {
+        auto* l = new QLabel(bar);
+        l->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        l->setAlignment(Qt::AlignCenter);
+        l->setMinimumWidth(widths[i]);
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        bar->addWidget(l, i == 2 ? 1 : 0);
+        StatusPanels[size_t(i)] = l;
+    }
+    StatusPanels[0]->setText(QString::fromUtf8(StatusTitle));
+}
+
+QString TFrmMain::ClockLine(const shop::Date& date) {
+    return QStringLiteral("今天是 %1年%2月%3日 ").arg(date.year()).arg(date.month()).arg(date.day()) +
+           QStringLiteral("   星期") + WeekdayName(int(date.weekday())) + QStringLiteral(" ") +
+           QString::fromUtf8(ContactText);
+}
+
+void TFrmMain::updateClock() {
+    StatusPanels[2]->setText(ClockLine(session().SysDate));
+}
+
+bool TFrmMain::InitForm() {
+    m_firstShown = true;
+    const QString code = ShowLogin(this);
+    if (code.isEmpty()) {
+        return false;
+    }
+    shop::Session& s = session();
+    s.SysUserCode = code.toStdString();
+    ShowSysDate(s, this);
+    RunGuarded([&] {
+        shop::Connection& conn = m_dm.ADOConnection1();
+        s.SysUserName = shop::OperatorName(conn, s.SysUserCode).value_or(std::string());
+        shop::LoadShopSettings(conn, s);
+        setWindowTitle(QString::fromStdString(s.SysCorpName));
+        ApplyRights();
+        if (s.SysIfExcced) {
+            auto* list = OpenChildForm<TFrmBookExceedList>();
+            if (QMdiSubWindow* sub = list->MdiSubWindow()) {
+                const QSize client = MDIArea->viewport()->size();
+                sub->move((client.width() - sub->width()) / 2, (client.height() - sub->height()) / 2);
+            }
+        }
+        StatusPanels[1]->setText(QStringLiteral("管理员：") + QString::fromStdString(s.SysUserName));
+        updateClock();
+        Timer1->start();
+    });
+    return true;
+}
+
+void TFrmMain::ApplyRights() {
+    const auto rows = shop::OperatorRights(m_dm.ADOConnection1(), session().SysUserCode);
+    for (const auto& [module, granted] : rows) {
+        for (QAction* a : m_moduleActions[size_t(module)]) {
+            a->setEnabled(granted);
+        }
+    }
+}
+
+void TFrmMain::NChangeOperatorClick() {
+    const QString code = ShowLogin(this);
+    if (code.isEmpty()) {
+        return;
+    }
+    RunGuarded([&] {
+        shop::Session& s = session();
+        s.SysUserCode = code.toStdString();
+        s.SysUserName = shop::OperatorName(m_dm.ADOConnection1(), s.SysUserCode).value_or(std::string());
+        ApplyRights();
+        StatusPanels[1]->setText(QStringLiteral("管理员：") + QString::fromStdString(s.SysUserName));
+    });
+}
+
+void TFrmMain::MenuItemAboutClick() {
+    TFrmAbout about(QString::fromStdString(session().SysCorpName), this);
+    about.exec();
+}
+
+void TFrmMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!m_firstShown) {
+        m_firstShown = true;
+        // After the frame is on screen, as the login belongs in front of it.
+        QTimer::singleShot(0, this, [this] {
+            if (!InitForm()) {
+                close();
+            }
+        });
+    }
+}
+
+void TFrmMain::closeEvent(QCloseEvent* event) {
+    if (!session().SysUserCode.empty()) {
+        const auto answer = AskQuestion(QStringLiteral("提示！"), QStringLiteral("确定退出租借销管理系统？"),
+                                        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+        if (answer != QMessageBox::Yes) {
+            event->ignore();
+            return;
+        }
+    }
+    // Child windows go first, each with its own question about unsaved input.
+    MDIArea->closeAllSubWindows();
+    if (!MDIArea->subWindowList().isEmpty()) {
+        event->ignore();
+        return;
+    }
+    Timer1->stop();
+    m_dm.DataModuleDestroy();
+    event->accept();
+}
+
+void TFrmMain::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept(); // Esc never closes the main window
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 } // namespace shop::ui

@@ -1,24 +1,113 @@
 #pragma once
 
+#include <QGuiApplication>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
-class QMdiArea;
+#include <array>
+#include <vector>
+
+class QAction;
 class QLabel;
+class QMenu;
+class QTimer;
+class QToolButton;
+
+namespace shop {
+class Date;
+struct Session;
+} // namespace shop
 
 namespace shop::ui {
 
-// The main frame: holds the child windows of every function.
+class TDMData;
+
+// The main frame: menu, image buttons, status bar and the child windows of every function.
 class TFrmMain : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TFrmMain(QWidget* parent = nullptr);
+    explicit TFrmMain(TDMData& dm, QWidget* parent = nullptr);
+    ~TFrmMain() override;
 
-    QMdiArea* MDIArea() const { return m_mdiArea; }
+    // The first showing: login, business date, operator and shop settings, rights, overdue
+    // list, clock. False when the login was cancelled; the window then closes without a question.
+    bool InitForm();
+    // Enables the menu items and image buttons from the current operator's rights rows; an
+    // operator without rows leaves every state as it is.
+    void ApplyRights();
+    // At most one child window per class: an open one comes to the front.
+    template <class T>
+    T* OpenChildForm();
+    // The status-bar clock line for a business date.
+    static QString ClockLine(const shop::Date& date);
+
+    void NChangeOperatorClick();
+    void MenuItemAboutClick();
+
+    QMdiArea* MDIArea;
+    QMenu* MenuBasic;
+    QMenu* MenuBusiness;
+    QMenu* MenuQuery;
+    QMenu* MenuSystem;
+    QMenu* MenuHelp;
+    QAction *NBookWordSet, *NBookSet, *NReaderSet, *NReaderSortSet, *NBookReject, *NBookShort, *NExit;
+    QAction *NBorrow, *NReturn, *NOut, *NIn;
+    QAction *NQryBorrow, *NQryOut, *NQryIn, *NBorrowList, *NBorrowList1;
+    QAction *NDayBorrow, *NDayReturn, *NDayIn, *NDayOut, *NQryStatDlt, *NQryStatTotal;
+    QMenu *NQryBorrowOrder, *NDayCheck, *NQryStat;
+    QAction *NChangeOperator, *NChangePassword, *NOperatorRight, *NParameter, *NCopa, *NBackup, *NRestore,
+        *NClearData;
+    QAction *MenuItemContents, *NChkMenu, *N9, *N6, *MenuItemAbout;
+    QToolButton *GbtBookSet, *GbtReaderSet, *GbtReaderSortSet, *GbtBookWordSet;
+    QToolButton *GbtBorrow, *GbtReturn, *GbtOut, *GbtIn;
+    QToolButton *GbtQryBorrow, *GbtQryOut, *GbtQryIn, *GbtQryStatDlt, *GbtBorrowList1, *GbtBorrowList;
+    std::array<QLabel*, 3> StatusPanels{};
+    QTimer* Timer1;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QMdiArea* m_mdiArea;
-    QLabel* m_welcome;
+    void buildMenu();
+    void buildButtons();
+    void buildStatusBar();
+    void notReady();
+    void updateClock();
+    shop::Session& session() const;
+
+    TDMData& m_dm;
+    std::array<std::vector<QAction*>, 21> m_moduleActions;
+    bool m_firstShown = false;
 };
+
+template <class T>
+T* TFrmMain::OpenChildForm() {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    for (QMdiSubWindow* sub : MDIArea->subWindowList()) {
+        if (auto* open = qobject_cast<T*>(sub->widget())) {
+            MDIArea->setActiveSubWindow(sub);
+            sub->raise();
+            QGuiApplication::restoreOverrideCursor();
+            return open;
+        }
+    }
+    auto* window = new T();
+    QMdiSubWindow* sub = MDIArea->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    sub->adjustSize();
+    sub->show();
+    if (!(sub->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))) {
+        const QSize client = MDIArea->viewport()->size();
+        sub->move((client.width() - sub->width()) / 2, (client.height() - sub->height()) / 4);
+    }
+    MDIArea->setActiveSubWindow(sub);
+    QGuiApplication::restoreOverrideCursor();
+    return window;
+}
 
 extern TFrmMain* FrmMain;
 

@@ -2,6 +2,7 @@
 
 #include "uDMData.h"
 #include "uMain.h"
+#include "framework/uFunction.h"
 
 #include <QApplication>
 #include <QFont>
@@ -83,6 +84,14 @@ void TFrmStartup::paintEvent(QPaintEvent*) {
     p.drawPixmap(0, 0, m_picture);
 }
 
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+    bool handled = false;
+    RunGuarded([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
+}
+
 void SetupApplication(QApplication& app) {
     QApplication::setApplicationName(QStringLiteral("Veldra光碟租借销管理系统2006"));
     QApplication::setApplicationDisplayName(QStringLiteral("Veldra光碟租借销管理系统2006"));
@@ -115,7 +124,7 @@ int RunProgram(QApplication& app, const QString& programDir) {
     }
     DMData = &dataModule;
 
-    TFrmMain mainWindow;
+    TFrmMain mainWindow(dataModule);
     FrmMain = &mainWindow;
     // Without a window manager (a bare X server) maximising does nothing; fill the screen anyway.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QApplication>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
 
-class QApplication;
 
 namespace shop::ui {
 
@@ -23,6 +23,15 @@ private:
 };
 
 inline constexpr int SplashMilliseconds = 500;
+
+// The application object. An engine error that no window caught ends up here and is shown with
+// the engine's text instead of ending the program.
+class TApplication : public QApplication {
+    Q_OBJECT
+public:
+    TApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
 
 // Application title, font and Chinese texts for Qt's own dialogs.
 void SetupApplication(QApplication& app);

@@ -1,6 +1,11 @@
 #include "uFunction.h"
 
+#include "data/Error.h"
+
 #include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -10,6 +15,7 @@ namespace {
 
 DialogMessageSink g_dialogs;
 MessageSink* g_sink = &g_dialogs;
+UrlOpener g_opener;
 
 QWidget* activeParent() {
     return QApplication::activeWindow();
@@ -62,6 +68,23 @@ void ShowError(const QString& text) {
                  QMessageBox::Ok);
 }
 
+void ShowMessage(const QString& text) {
+    g_sink->show(activeParent(), MessageKind::Info, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
+                 QMessageBox::Ok);
+}
+
+bool RunGuarded(const std::function<void()>& body) {
+    try {
+        body();
+        return true;
+    } catch (const shop::DbError& e) {
+        ShowError(QString::fromStdString(e.error().display()));
+    } catch (const std::exception& e) {
+        ShowError(QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
 bool ConfirmExit() {
     return g_sink->show(activeParent(), MessageKind::Question, QStringLiteral("提示！"),
                         QStringLiteral("数据未存盘，是否退出？"), QMessageBox::Yes | QMessageBox::No,
@@ -72,6 +95,39 @@ QMessageBox::StandardButton AskQuestion(const QString& title, const QString& tex
                                         QMessageBox::StandardButtons buttons,
                                         QMessageBox::StandardButton defaultButton) {
     return g_sink->show(activeParent(), MessageKind::Question, title, text, buttons, defaultButton);
+}
+
+UrlOpener SetUrlOpener(UrlOpener opener) {
+    UrlOpener previous = std::move(g_opener);
+    g_opener = std::move(opener);
+    return previous;
+}
+
+bool OpenUrl(const QUrl& url) {
+    if (g_opener) {
+        return g_opener(url);
+    }
+    return QDesktopServices::openUrl(url);
+}
+
+QString HelpPagePath(const QString& topic) {
+    const QDir help(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help")));
+    if (!topic.isEmpty()) {
+        const QString page = help.filePath(topic + QStringLiteral(".html"));
+        if (QFileInfo::exists(page)) {
+            return page;
+        }
+    }
+    return help.filePath(QStringLiteral("index.html"));
+}
+
+bool OpenHelp(const QString& topic) {
+    const QString page = HelpPagePath(topic);
+    if (!QFileInfo::exists(page)) {
+        ShowInfo(QStringLiteral("找不到帮助文件：") + QDir::toNativeSeparators(page));
+        return false;
+    }
+    return OpenUrl(QUrl::fromLocalFile(page));
 }
 
 } // namespace shop::ui

@@ -7,6 +7,9 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QUrl>
+
+#include <functional>
 
 class QWidget;
 
@@ -39,12 +42,26 @@ MessageSink& CurrentMessageSink();
 void ShowInfo(const QString& text);
 // Error box with one OK button, titled with the application's title.
 void ShowError(const QString& text);
+// Plain box with one OK button, titled with the application's title.
+void ShowMessage(const QString& text);
+// Runs a handler's work; an engine error nobody caught is shown with the engine's text.
+// Returns false when the work failed that way.
+bool RunGuarded(const std::function<void()>& body);
 // "数据未存盘，是否退出？" with Yes and No, No preselected; true for Yes.
 bool ConfirmExit();
 // A question box; returns the button chosen.
 QMessageBox::StandardButton AskQuestion(const QString& title, const QString& text,
                                         QMessageBox::StandardButtons buttons,
                                         QMessageBox::StandardButton defaultButton);
+
+// Opens a page or file in the desktop's default application. Tests replace the opener to see what
+// would be opened; the default uses QDesktopServices.
+using UrlOpener = std::function<bool(const QUrl&)>;
+UrlOpener SetUrlOpener(UrlOpener opener);
+bool OpenUrl(const QUrl& url);
+// The help page of a topic under help/ beside the program (the index page when the topic has none).
+QString HelpPagePath(const QString& topic);
+bool OpenHelp(const QString& topic);
 
 inline QString WeekdayName(int weekday) {
     return QString::fromStdString(shop::WeekdayName(weekday));

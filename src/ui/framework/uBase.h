@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QMdiSubWindow;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+class QToolButton;
+class QWidget;
+class QFrame;
+class QMenu;
+class QAction;
+
+namespace shop::ui {
+
+// The base of every window: InitForm on every show, Esc closes.
+class TFrmBase : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmBase(QWidget* parent = nullptr);
+
+    virtual void InitForm() {}
+    // Closes the window, or the MDI child frame holding it.
+    virtual void CloseWindow();
+    QMdiSubWindow* MdiSubWindow() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // The window's own key handling; true when it used the key.
+    virtual bool FormKeyDown(QKeyEvent* event);
+};
+
+// An MDI child with tool buttons, a state label and a grid; the base of the bill windows.
+class TMDIBase : public TFrmBase {
+    Q_OBJECT
+public:
+    explicit TMDIBase(QWidget* parent = nullptr);
+
+    int State = 0; // 0 browse, 1 adding, 2 editing
+    QString OpenTime;
+    QString HelpTopic;
+
+    void InitForm() override;
+    virtual void SetBrowseButtons();
+    virtual void BeforeEdit() {}
+    virtual void DoSave() {}
+    virtual void DoCancel();
+    virtual void BeforeDelete() {}
+    virtual void DoEdit();
+    virtual void DoAdd();
+    void SetState(int s);
+
+    QToolButton* BtHelp;
+    QToolButton* BtInterface;
+    QFrame* PanelTitle;
+    QLabel* LbCaption;
+    QTableView* DBGrid1;
+    QFrame* PanelBottom;
+    QFrame* ToolBar1;
+    QToolButton* BtAdd;
+    QToolButton* BtEdit;
+    QToolButton* BtSave;
+    QToolButton* BtClose;
+    QToolButton* BtDelete;
+    QToolButton* BtFind;
+    QToolButton* BtPrint;
+    QToolButton* BtExit;
+    QMenu* PrintMenu;
+    QAction* ActPreview;
+    QAction* ActDesign;
+    QLabel* LbState;
+
+protected:
+    bool FormKeyDown(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void setModeButtons(bool add, bool del, bool save, bool edit, bool find, bool cancel, bool print);
+};
+
+// Modal query-condition dialog; descendants put their fields in Panel1 and build Condition.
+class TFrmBaseCond : public TFrmBase {
+    Q_OBJECT
+public:
+    explicit TFrmBaseCond(QWidget* parent = nullptr);
+
+    QString Condition;
+    QLabel* LbPrompt;
+    QFrame* Panel1;
+    QPushButton* BtConfirm;
+    QPushButton* BtCancel;
+
+protected:
+    bool FormKeyDown(QKeyEvent* event) override;
+    // Called by 确定 before the dialog closes with OK; false keeps it open.
+    virtual bool BuildCondition() { return true; }
+};
+
+// Borderless "please wait" window with a looping bar.
+class TFrmShowMess : public TFrmBase {
+    Q_OBJECT
+public:
+    explicit TFrmShowMess(QWidget* parent = nullptr);
+    void InitForm() override;
+    QLabel* Label1;
+    QProgressBar* Animate1;
+};
+
+// Borderless wait window with a text and a 0..100 progress bar.
+class TFrmShowProcMess : public TFrmBase {
+    Q_OBJECT
+public:
+    explicit TFrmShowProcMess(QWidget* parent = nullptr);
+    QLabel* Lb;
+    QProgressBar* PB;
+};
+
+// Moves the focus to the next control of `w`'s window, as Tab does.
+void FocusNext(QWidget* w);
+
+} // namespace shop::ui

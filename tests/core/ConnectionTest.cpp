@@ -108,6 +108,13 @@ TEST_F(TransactionTest, CommitKeepsAndAnErrorRollsEverythingBack) {
     EXPECT_EQ(valueInt(db.scalar("select count(*) from Type")), 1);
 }
 
+TEST_F(TransactionTest, OneStatementAtATime) {
+    EXPECT_THROW(db.exec("insert into Type (Code) values ('a'); insert into Type (Code) values ('b')"), DbError);
+    EXPECT_EQ(valueInt(db.scalar("select count(*) from Type")), 0);
+    db.exec("insert into Type (Code) values ('a');  ");
+    EXPECT_EQ(valueInt(db.scalar("select count(*) from Type")), 1);
+}
+
 TEST_F(TransactionTest, TypedTextIsBoundNeverSpliced) {
     const std::string hostile = "x'); delete from SystemUser; --";
     db.exec("insert into Bookinfo (Code, Name) values (?, ?)", {"A1", hostile});

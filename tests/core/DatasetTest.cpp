@@ -3,6 +3,8 @@
 #include "data/Dataset.h"
 #include "data/Error.h"
 
+#include <functional>
+
 namespace shop::test {
 namespace {
 
@@ -169,6 +171,114 @@ TEST_F(DatasetTest, RowsOfATableWithoutKeyAreWrittenByRowid) {
     lines.commitUpdates();
     EXPECT_EQ(valueInt(db.scalar("select count(*) from DetailBorrow where IsBack = -1")), 1);
     EXPECT_EQ(valueText(db.scalar("select Code from DetailBorrow where not IsBack")), "C003");
+}
+
+TEST_F(DatasetTest, EditsStayWithTheirRowWhateverTheCursorDoes) {
+    Dataset ds = books();
+    ds.setField("Name", "改A"); // row AB01
+    ds.next();                   // moving posts the edit to AB01, not to ab02
+    EXPECT_EQ(ds.field("Name").asText(), "英雄");
+    ds.last();
+    ds.setField("Name", "改D");
+    ds.sort("Code", false); // sorting posts it too
+    ds.append();
+    ds.setField("Code", "E9");
+    ds.setFilter("Code", "ab", Match::Prefix); // and the append
+    EXPECT_EQ(codes(ds), (std::vector<std::string>{"ab02", "AB01"})); // letters sort without case
+    Transaction tx(db);
+    ds.applyUpdates(tx, "Bookinfo", {"Code"});
+    tx.commit();
+    EXPECT_EQ(valueText(db.scalar("select Name from Bookinfo where Code = 'AB01'")), "改A");
+    EXPECT_EQ(valueText(db.scalar("select Name from Bookinfo where Code = 'ab02'")), "英雄");
+    EXPECT_EQ(valueText(db.scalar("select Name from Bookinfo where Code = 'D004'")), "改D");
+    EXPECT_EQ(valueInt(db.scalar("select count(*) from Bookinfo where Code = 'E9'")), 1);
+}
+
+TEST_F(DatasetTest, WriteBackRefusesWhatItCannotPinToOneRow) {
+    db.exec("insert into BookRemark (Code, Remarks) values (null, 'r1'), (null, 'r2'), ('X', 'r3')");
+    struct Case {
+        const char* what;
+        std::function<void(Dataset&)> change;
+    };
+    const Case cases[] = {
+        {"edit a row whose key is null",
+         [](Dataset& ds) {
+             ds.setField("Remarks", "changed");
+             ds.post();
+         }},
+        {"delete a row whose key is null", [](Dataset& ds) { ds.remove(); }},
+        {"edit a row renamed meanwhile",
+         [this](Dataset& ds) {
+             ds.last();
+             ds.setField("Remarks", "changed");
+             ds.post();
+             db.exec("update BookRemark set Code = 'Y' where Code = 'X'");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dataset ds = db.query("select Code, Remarks from BookRemark order by Remarks");
+        c.change(ds);
+        {
+            Transaction tx(db);
+            EXPECT_THROW(ds.applyUpdates(tx, "BookRemark", {"Code"}), DbError);
+        }
+        EXPECT_EQ(valueInt(db.scalar("select count(*) from BookRemark")), 3);
+        EXPECT_EQ(valueInt(db.scalar("select count(*) from BookRemark where Remarks = 'changed'")), 0);
+        db.exec("update BookRemark set Code = 'X' where Code = 'Y'");
+    }
+}
+
+TEST_F(DatasetTest, InsertedRowsLearnTheirStoredKeyAndDefaults) {
+    Dataset ds = db.query("select * from TableStructure where TableCode = 'Nothing'");
+    ds.append();
+    ds.setField("TableCode", "Test");
+    ds.setField("ColumnsCode", "Code");
+    ds.setField("ColumnsName", ""); // an empty text as the first one stored
+    ds.post();
+    {
+        Transaction tx(db);
+        ds.applyUpdates(tx, "TableStructure", {"Id"});
+        tx.commit();
+    }
+    ds.commitUpdates();
+    EXPECT_FALSE(ds.field("Id").isNull());
+    EXPECT_EQ(ds.field("ColumnsLength").asInt(), 64); // the column's default
+    EXPECT_EQ(ds.field("ColumnsName").asText(), "");
+    ds.setField("ColumnsName", "编号");
+    ds.post();
+    {
+        Transaction tx(db);
+        ds.applyUpdates(tx, "TableStructure", {"Id"});
+        tx.commit();
+    }
+    ds.commitUpdates();
+    EXPECT_EQ(valueText(db.scalar("select ColumnsName from TableStructure where Id = ?", {ds.field("Id").asInt()})),
+              "编号");
+    // A key freed by one change can be taken by the next (deletes are written first).
+    Dataset books = db.query("select * from Bookinfo order by Code");
+    ASSERT_TRUE(books.locate("Code", "C003"));
+    books.remove();
+    ASSERT_TRUE(books.locate("Code", "D004"));
+    books.setField("Code", "C003");
+    books.post();
+    Transaction tx(db);
+    books.applyUpdates(tx, "Bookinfo", {"Code"});
+    tx.commit();
+    EXPECT_EQ(valueText(db.scalar("select Name from Bookinfo where Code = 'C003'")), "abc");
+}
+
+TEST_F(DatasetTest, AFailedRequeryKeepsTheRowsItHad) {
+    db.exec("update Bookinfo set Remarks = '{}'");
+    Dataset ds = db.query("select Code, json(Remarks) as J from Bookinfo order by Code");
+    ds.last();
+    db.exec("update Bookinfo set Remarks = '{bad' where Code = 'D004'");
+    EXPECT_THROW(ds.requery(), DbError);
+    EXPECT_EQ(ds.recordCount(), 4);
+    EXPECT_EQ(ds.field("Code").asText(), "D004");
+    Dataset moved = std::move(ds);
+    EXPECT_EQ(moved.recordCount(), 4);
+    EXPECT_FALSE(ds.isOpen()); // NOLINT: a moved-from dataset is closed, not half-alive
 }
 
 } // namespace

@@ -16,6 +16,10 @@ TEST_F(DemoDataTest, HistoryKeepsEveryCounterConsistent) {
     opt.members = 25;
     opt.days = 40;
     opt.seed = 11;
+    DemoOptions none = opt;
+    none.members = 0;
+    EXPECT_THROW(fillDemoData(db, none), DbError); // nothing to rent to: refused, nothing written
+    EXPECT_EQ(valueInt(db.scalar("select count(*) from Bookinfo")), 0);
     const DemoSummary s = fillDemoData(db, opt);
     EXPECT_EQ(s.discs, 60);
     EXPECT_GT(s.rentalBills, 40);

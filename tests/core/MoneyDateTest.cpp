@@ -31,6 +31,10 @@ TEST(Money, ParsesAndFormats) {
         {"1.2.3", false, 0, ""},
         {"-", false, 0, ""},
         {"12元", false, 0, ""},
+        {"900719925474.9999", true, 9007199254749999, "900719925475.00"}, // the largest REAL keeps exactly
+        {"900719925475", false, 0, ""},
+        {"-999999999999999", false, 0, ""},
+        {"922337203685478", false, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -106,6 +106,9 @@ public:
     DemoSummary run() {
         const char* const emptyCheck = "select (select count(*) from Bookinfo) + (select count(*) from Readerinfo)"
                                        " + (select count(*) from ReaderType)";
+        if (m_opt.discs < 1 || m_opt.members < 1) {
+            throw DbError("演示数据至少要有一张光碟和一位会员", "discs or members below 1", 0);
+        }
         if (valueInt(m_conn.scalar(emptyCheck)) > 0) {
             throw DbError("数据库中已有资料，演示数据只能加入空数据库", m_conn.path(), 0);
         }
@@ -197,15 +200,17 @@ private:
         m_serials.clear();
         // The first days bring the opening stock; later, a delivery now and then.
         if (index == 0) {
-            for (size_t from = 0; from < m_discs.size(); from += 40) {
-                stockIn(date, from, std::min(m_discs.size(), from + 40));
+            // Bills of at least 40 lines, and never more bills in a day than numbers allow.
+            const size_t perBill = std::max<size_t>(40, m_discs.size() / 900 + 1);
+            for (size_t from = 0; from < m_discs.size(); from += perBill) {
+                stockIn(date, from, std::min(m_discs.size(), from + perBill));
             }
         } else if (chance(m_rng, 25)) {
             const size_t from = size_t(between(m_rng, 0, int(m_discs.size()) - 1));
             stockIn(date, from, std::min(m_discs.size(), from + size_t(between(m_rng, 1, 6))));
         }
         returns(date);
-        const int rentals = between(m_rng, 2, 3 + int(m_members.size()) / 8);
+        const int rentals = std::min(between(m_rng, 2, 3 + int(m_members.size()) / 8), 900);
         for (int i = 0; i < rentals; ++i) {
             rental(date);
         }

@@ -237,6 +237,13 @@ Statement Connection::prepare(std::string_view sql) {
     if (!stmt) {
         throw DbError("SQL 语句为空", key, SQLITE_MISUSE);
     }
+    // One statement at a time: anything after the first would silently not run.
+    for (const char* p = tail; p && *p; ++p) {
+        if (*p != ' ' && *p != '\t' && *p != '\r' && *p != '\n' && *p != ';') {
+            sqlite3_finalize(stmt);
+            throw DbError("一次只能执行一条语句", key, SQLITE_MISUSE);
+        }
+    }
     return Statement(this, stmt, std::move(key));
 }
 
@@ -346,6 +353,11 @@ Transaction::~Transaction() {
 void Transaction::commit() {
     if (!m_active) {
         throw DbError("事务未开始", "commit without an open transaction", 0);
+    }
+    if (!m_conn.inTransaction()) {
+        // The engine gave the transaction up on its own (disk full, I/O error): nothing to commit.
+        m_active = false;
+        throw DbError("存盘失败！", "the transaction was rolled back by the engine", 0);
     }
     m_conn.exec("commit");
     m_active = false;

@@ -38,6 +38,43 @@ bool matches(std::string_view folded, std::string_view pattern, Match how) {
 
 } // namespace
 
+void Dataset::postPending() {
+    if (m_mode != Mode::Browse) {
+        post();
+    }
+}
+
+Dataset::Dataset(Dataset&& o) noexcept {
+    *this = std::move(o);
+}
+
+Dataset& Dataset::operator=(Dataset&& o) noexcept {
+    if (this != &o) {
+        m_conn = std::exchange(o.m_conn, nullptr);
+        m_sql = std::move(o.m_sql);
+        m_params = std::move(o.m_params);
+        m_names = std::move(o.m_names);
+        m_foldedNames = std::move(o.m_foldedNames);
+        m_cells = std::move(o.m_cells);
+        m_text = std::move(o.m_text);
+        m_states = std::move(o.m_states);
+        m_originals = std::move(o.m_originals);
+        m_returned = std::move(o.m_returned);
+        m_view = std::move(o.m_view);
+        m_pos = std::exchange(o.m_pos, 0);
+        m_mode = std::exchange(o.m_mode, Mode::Browse);
+        m_editRow = o.m_editRow;
+        m_buffer = std::move(o.m_buffer);
+        m_sortField = std::exchange(o.m_sortField, -1);
+        m_sortAscending = o.m_sortAscending;
+        m_filterField = std::exchange(o.m_filterField, -1);
+        m_filterText = std::move(o.m_filterText);
+        m_filterMatch = o.m_filterMatch;
+        o.close();
+    }
+    return *this;
+}
+
 void Dataset::open(Connection& conn, std::string sql, std::vector<Param> params) {
     close();
     m_conn = &conn;
@@ -48,6 +85,7 @@ void Dataset::open(Connection& conn, std::string sql, std::vector<Param> params)
 
 void Dataset::close() {
     m_conn = nullptr;
+    m_returned.clear();
     m_names.clear();
     m_foldedNames.clear();
     m_cells.clear();
@@ -67,16 +105,17 @@ void Dataset::fetch() {
     Statement st = m_conn->prepare(m_sql);
     st.bindAll(m_params);
     const int n = st.columnCount();
-    m_names.clear();
-    m_foldedNames.clear();
+    std::vector<std::string> names;
+    std::vector<std::string> foldedNames;
     for (int i = 0; i < n; ++i) {
-        m_names.push_back(st.columnName(i));
-        m_foldedNames.push_back(foldCase(m_names.back()));
+        names.push_back(st.columnName(i));
+        foldedNames.push_back(foldCase(names.back()));
     }
-    m_cells.clear();
-    m_text.clear();
-    m_states.clear();
-    m_originals.clear();
+    // Fetched aside and taken over only when complete: a failing statement leaves the rows as
+    // they were.
+    CellStore cells;
+    TextStore texts;
+    std::vector<RowState> states;
     sqlite3_stmt* h = st.handle();
     while (st.step()) {
         for (int i = 0; i < n; ++i) {
@@ -96,14 +135,21 @@ void Dataset::fetch() {
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(h, i));
                 c.type = 3;
                 c.length = uint32_t(sqlite3_column_bytes(h, i));
-                c.bits = m_text.append(text ? text : "", c.length);
+                c.bits = texts.append(text ? text : "", c.length);
                 break;
             }
             }
-            m_cells.push_back(c);
+            cells.push_back(c);
         }
-        m_states.push_back(RowState::Unchanged);
+        states.push_back(RowState::Unchanged);
     }
+    m_names = std::move(names);
+    m_foldedNames = std::move(foldedNames);
+    m_cells = std::move(cells);
+    m_text = std::move(texts);
+    m_states = std::move(states);
+    m_originals.clear();
+    m_returned.clear();
     m_mode = Mode::Browse;
     m_buffer.clear();
     rebuildView();
@@ -162,8 +208,20 @@ Dataset::Cell Dataset::store(const Value& v) {
 
 int Dataset::compareCells(const Cell& a, const Cell& b) const {
     if (a.type == 3 && b.type == 3) {
-        const int c = m_text.view(a.bits, a.length).compare(m_text.view(b.bits, b.length));
-        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+        // Letters compare without case, as the keys and look-ups do.
+        const std::string_view x = m_text.view(a.bits, a.length);
+        const std::string_view y = m_text.view(b.bits, b.length);
+        const size_t n = std::min(x.size(), y.size());
+        for (size_t i = 0; i < n; ++i) {
+            char cx = x[i];
+            char cy = y[i];
+            cx = (cx >= 'A' && cx <= 'Z') ? char(cx - 'A' + 'a') : cx;
+            cy = (cy >= 'A' && cy <= 'Z') ? char(cy - 'A' + 'a') : cy;
+            if (cx != cy) {
+                return static_cast<unsigned char>(cx) < static_cast<unsigned char>(cy) ? -1 : 1;
+            }
+        }
+        return x.size() < y.size() ? -1 : (x.size() > y.size() ? 1 : 0);
     }
     return compareValues(toValue(a), toValue(b));
 }
@@ -200,7 +258,7 @@ void Dataset::CellStore::clear() {
 }
 
 uint64_t Dataset::TextStore::append(const char* text, size_t length) {
-    if (length > ChunkSize - m_used) {
+    if (m_chunks.empty() || length > ChunkSize - m_used) {
         // A text longer than a chunk gets a chunk of its own size.
         m_chunks.push_back(std::make_unique_for_overwrite<char[]>(std::max(length, ChunkSize)));
         m_used = 0;
@@ -245,26 +303,31 @@ void Dataset::rebuildView() {
 }
 
 void Dataset::first() {
+    postPending();
     m_pos = 0;
 }
 
 void Dataset::next() {
+    postPending();
     if (m_pos < int(m_view.size())) {
         ++m_pos;
     }
 }
 
 void Dataset::prior() {
+    postPending();
     if (m_pos > 0) {
         --m_pos;
     }
 }
 
 void Dataset::last() {
+    postPending();
     m_pos = m_view.empty() ? 0 : int(m_view.size()) - 1;
 }
 
 void Dataset::moveTo(int recNo) {
+    postPending();
     if (m_view.empty()) {
         m_pos = 0;
         return;
@@ -326,6 +389,7 @@ void Dataset::edit() {
     ensureCurrent();
     const size_t row = m_view[size_t(m_pos)];
     m_buffer = rowValues(row);
+    m_editRow = row;
     m_mode = Mode::Edit;
 }
 
@@ -347,7 +411,7 @@ void Dataset::setField(std::string_view name, const Param& value) {
 
 void Dataset::post() {
     if (m_mode == Mode::Edit) {
-        const size_t row = m_view[size_t(m_pos)];
+        const size_t row = m_editRow;
         if (rowValues(row) == m_buffer) {
             m_mode = Mode::Browse;
             m_buffer.clear();
@@ -403,9 +467,7 @@ void Dataset::remove() {
 
 bool Dataset::locate(std::string_view fieldName, std::string_view text, bool caseInsensitive, bool partial) {
     const int f = requireField(fieldName);
-    if (m_mode != Mode::Browse) {
-        post();
-    }
+    postPending();
     const std::string pattern = caseInsensitive ? foldCase(text) : std::string(text);
     const Match how = partial ? Match::Prefix : Match::Exact;
     for (size_t i = 0; i < m_view.size(); ++i) {
@@ -419,6 +481,7 @@ bool Dataset::locate(std::string_view fieldName, std::string_view text, bool cas
 }
 
 void Dataset::sort(std::string_view fieldName, bool ascending) {
+    postPending();
     m_sortField = requireField(fieldName);
     m_sortAscending = ascending;
     rebuildView();
@@ -426,6 +489,7 @@ void Dataset::sort(std::string_view fieldName, bool ascending) {
 }
 
 void Dataset::setFilter(std::string_view fieldName, std::string_view text, Match how) {
+    postPending();
     if (fieldName.empty() || text.empty()) {
         m_filterField = -1;
         m_filterText.clear();
@@ -488,66 +552,96 @@ void Dataset::applyUpdates(Transaction& tx, std::string_view table, const std::v
     const std::string quotedTable = "\"" + std::string(table) + "\"";
     std::string where;
     for (size_t i = 0; i < keyFields.size(); ++i) {
-        where += (i ? " and \"" : " where \"") + keyFields[i] + "\" is ?";
+        where += (i ? " and \"" : " where \"") + keyFields[i] + "\" = ?";
     }
+    auto keyValues = [&](const Cell* base) {
+        std::vector<Param> ps;
+        for (int k : keys) {
+            if (base[k].type == 0) {
+                // A row without its key cannot be told from others; writing it could hit them all.
+                throw DbError("存盘失败！", "a row to change has no value in its key " + m_names[size_t(k)], 0);
+            }
+            ps.emplace_back(toValue(base[k]));
+        }
+        return ps;
+    };
+    // Exactly one row must answer to a key; none means someone else changed or removed it.
+    auto runOnOneRow = [&](const std::string& sql, const std::vector<Param>& ps) {
+        if (conn.exec(sql, ps) != 1) {
+            throw DbError("数据已被修改或删除，请重新查询后再保存！", "no single row matched in: " + sql, 0);
+        }
+    };
+    m_returned.clear();
 
+    // Deletes first, then updates, then inserts: a key freed by one change can be taken by the next.
     for (size_t r = 0; r < rowCount(); ++r) {
-        const RowState state = m_states[r];
-        if (state == RowState::Unchanged) {
+        if (m_states[r] != RowState::Deleted) {
             continue;
         }
-        auto keyValues = [&](const Cell* base) {
-            std::vector<Param> ps;
-            for (int k : keys) {
-                ps.emplace_back(toValue(base[k]));
-            }
-            return ps;
-        };
-        const std::vector<Cell> cells = rowCells(r);
+        auto it = m_originals.find(r);
+        if (it != m_originals.end() && it->second.empty()) {
+            continue; // appended and deleted before it was ever written
+        }
+        const std::vector<Cell> base = it != m_originals.end() ? it->second : rowCells(r);
+        runOnOneRow("delete from " + quotedTable + where, keyValues(base.data()));
+    }
+    for (size_t r = 0; r < rowCount(); ++r) {
+        if (m_states[r] != RowState::Modified) {
+            continue;
+        }
         const std::vector<Value> current = rowValues(r);
-        if (state == RowState::Deleted) {
-            auto it = m_originals.find(r);
-            if (it != m_originals.end() && it->second.empty()) {
-                continue; // appended and deleted before it was ever written
+        const Cell* base = m_originals.at(r).data();
+        std::string sets;
+        std::vector<Param> ps;
+        for (size_t i = 0; i < writable.size(); ++i) {
+            const int f = writable[i];
+            if (current[size_t(f)] != toValue(base[f])) {
+                sets += (sets.empty() ? "\"" : ", \"") + writableNames[i] + "\" = ?";
+                ps.emplace_back(current[size_t(f)]);
             }
-            const Cell* base = it != m_originals.end() ? it->second.data() : cells.data();
-            conn.exec("delete from " + quotedTable + where, keyValues(base));
-        } else if (state == RowState::Inserted) {
-            std::string cols;
-            std::string marks;
-            std::vector<Param> ps;
-            for (size_t i = 0; i < writable.size(); ++i) {
-                const Value& v = current[size_t(writable[i])];
-                if (valueIsNull(v)) {
-                    continue; // leaves the column's default in place
+        }
+        if (sets.empty()) {
+            continue;
+        }
+        for (Param& p : keyValues(base)) {
+            ps.push_back(std::move(p));
+        }
+        runOnOneRow("update " + quotedTable + " set " + sets + where, ps);
+    }
+    for (size_t r = 0; r < rowCount(); ++r) {
+        if (m_states[r] != RowState::Inserted) {
+            continue;
+        }
+        const std::vector<Value> current = rowValues(r);
+        std::string cols;
+        std::string marks;
+        std::vector<Param> ps;
+        for (size_t i = 0; i < writable.size(); ++i) {
+            const Value& v = current[size_t(writable[i])];
+            if (valueIsNull(v)) {
+                continue; // leaves the column's default in place
+            }
+            cols += (cols.empty() ? "\"" : ", \"") + writableNames[i] + "\"";
+            marks += marks.empty() ? "?" : ", ?";
+            ps.emplace_back(v);
+        }
+        // The stored row comes back, so the dataset learns its generated key and defaults.
+        const std::string sql = cols.empty() ? "insert into " + quotedTable + " default values returning rowid, *"
+                                             : "insert into " + quotedTable + " (" + cols + ") values (" + marks +
+                                                   ") returning rowid, *";
+        Statement st = conn.prepare(sql);
+        st.bindAll(ps);
+        if (st.step()) {
+            std::vector<std::pair<int, Value>> stored;
+            for (int c = 0; c < st.columnCount(); ++c) {
+                const int f = fieldIndex(st.columnName(c));
+                if (f >= 0) {
+                    stored.emplace_back(f, st.column(c));
                 }
-                cols += (cols.empty() ? "\"" : ", \"") + writableNames[i] + "\"";
-                marks += marks.empty() ? "?" : ", ?";
-                ps.emplace_back(v);
             }
-            if (cols.empty()) {
-                conn.exec("insert into " + quotedTable + " default values");
-            } else {
-                conn.exec("insert into " + quotedTable + " (" + cols + ") values (" + marks + ")", ps);
-            }
-        } else if (state == RowState::Modified) {
-            const Cell* base = m_originals.at(r).data();
-            std::string sets;
-            std::vector<Param> ps;
-            for (size_t i = 0; i < writable.size(); ++i) {
-                const int f = writable[i];
-                if (current[size_t(f)] != toValue(base[f])) {
-                    sets += (sets.empty() ? "\"" : ", \"") + writableNames[i] + "\" = ?";
-                    ps.emplace_back(current[size_t(f)]);
-                }
-            }
-            if (sets.empty()) {
-                continue;
-            }
-            for (Param& p : keyValues(base)) {
-                ps.push_back(std::move(p));
-            }
-            conn.exec("update " + quotedTable + " set " + sets + where, ps);
+            m_returned.emplace_back(r, std::move(stored));
+        }
+        while (st.step()) {
         }
     }
 }
@@ -556,6 +650,12 @@ void Dataset::commitUpdates() {
     if (m_mode != Mode::Browse) {
         post();
     }
+    for (auto& [row, stored] : m_returned) {
+        for (auto& [f, v] : stored) {
+            m_cells[cellIndex(row, f)] = store(v);
+        }
+    }
+    m_returned.clear();
     CellStore cells;
     std::vector<RowState> states;
     std::vector<size_t> newIndex(rowCount(), SIZE_MAX);
@@ -586,6 +686,7 @@ void Dataset::commitUpdates() {
 
 void Dataset::cancelUpdates() {
     cancel();
+    m_returned.clear();
     for (auto& [row, original] : m_originals) {
         if (m_states[row] != RowState::Deleted || !original.empty()) {
             for (size_t f = 0; f < original.size(); ++f) {

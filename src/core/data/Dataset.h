@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace shop {
@@ -43,8 +44,8 @@ public:
     enum class Mode { Browse, Edit, Insert };
 
     Dataset() = default;
-    Dataset(Dataset&&) = default;
-    Dataset& operator=(Dataset&&) = default;
+    Dataset(Dataset&& o) noexcept;
+    Dataset& operator=(Dataset&& o) noexcept;
 
     void open(Connection& conn, std::string sql, std::vector<Param> params = {});
     void close();
@@ -87,6 +88,8 @@ public:
     Mode mode() const { return m_mode; }
     RowState rowState() const;
 
+    // Navigating, sorting, filtering and locating post a pending edit or append first.
+
     // Moves to the first visible row whose field matches; false (position unchanged) if none.
     bool locate(std::string_view field, std::string_view text, bool caseInsensitive = true, bool partial = false);
     // Stable client-side sort of the visible rows by one field.
@@ -96,12 +99,14 @@ public:
     void clearFilter() { setFilter({}, {}, Match::Exact); }
 
     bool hasPendingChanges() const;
-    // Writes every pending insert, update and delete to `table`, rows identified by `keyFields`
-    // (their values as fetched), inside the caller's open transaction. Fields the table does not
-    // have (joined columns) are left out. Throws DbError on the first failure; the caller's
-    // transaction then rolls everything back and the pending changes stay pending.
+    // Writes every pending delete, update and insert (in that order) to `table`, rows identified
+    // by `keyFields` (their values as fetched), inside the caller's open transaction. Fields the
+    // table does not have (joined columns) are left out. A changed or deleted row must match
+    // exactly one row by a key that has a value. Throws DbError on the first failure; the
+    // caller's transaction then rolls everything back and the pending changes stay pending.
     void applyUpdates(Transaction& tx, std::string_view table, const std::vector<std::string>& keyFields);
-    // After the caller's commit: the pending changes become the fetched state.
+    // After the caller's commit: the pending changes become the fetched state, and inserted rows
+    // take the values the table stored (generated keys, defaults).
     void commitUpdates();
     // Drops every pending change.
     void cancelUpdates();
@@ -117,6 +122,16 @@ private:
     };
     class CellStore {
     public:
+        CellStore() = default;
+        CellStore(CellStore&& o) noexcept { *this = std::move(o); }
+        CellStore& operator=(CellStore&& o) noexcept {
+            m_chunks = std::move(o.m_chunks);
+            m_size = std::exchange(o.m_size, 0);
+            m_tail = std::exchange(o.m_tail, nullptr);
+            m_room = std::exchange(o.m_room, 0);
+            o.m_chunks.clear();
+            return *this;
+        }
         static constexpr size_t ChunkBits = 14;
         static constexpr size_t ChunkSize = size_t(1) << ChunkBits;
         Cell& operator[](size_t i) { return m_chunks[i >> ChunkBits][i & (ChunkSize - 1)]; }
@@ -166,6 +181,7 @@ private:
     void rebuildView();
     bool passesFilter(size_t row) const;
     void ensureCurrent() const;
+    void postPending();
 
     Connection* m_conn = nullptr;
     std::string m_sql;
@@ -177,11 +193,14 @@ private:
     TextStore m_text;  // the texts of m_cells, appended to, never rewritten
     std::vector<RowState> m_states;
     std::unordered_map<size_t, std::vector<Cell>> m_originals; // fetched cells of modified rows
+    // What inserts stored, taken over by commitUpdates: (row, (field, value)).
+    std::vector<std::pair<size_t, std::vector<std::pair<int, Value>>>> m_returned;
 
     std::vector<size_t> m_view; // visible rows in order
     int m_pos = 0;
 
     Mode m_mode = Mode::Browse;
+    size_t m_editRow = 0;        // the row being edited
     std::vector<Value> m_buffer; // the row being edited or appended
 
     int m_sortField = -1;

@@ -10,10 +10,10 @@ namespace chr = std::chrono;
 Date::Date(int y, unsigned m, unsigned d) : m_ymd(chr::year(y), chr::month(m), chr::day(d)) {}
 
 std::optional<Date> Date::parse(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
         text.remove_prefix(1);
     }
-    while (!text.empty() && text.back() == ' ') {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
         text.remove_suffix(1);
     }
     if (text.size() != 10 || text[4] != '-' || text[7] != '-') {

@@ -42,6 +42,7 @@ Money Money::fromDouble(double value) {
 }
 
 std::optional<Money> Money::parse(std::string_view text) {
+    constexpr int64_t MaxWhole = 900'719'925'474; // 2^53 ten-thousandths
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
         text.remove_prefix(1);
     }
@@ -75,10 +76,11 @@ std::optional<Money> Money::parse(std::string_view text) {
                 }
                 frac = frac * 10 + (c - '0');
             } else {
-                if (whole > 99'999'999'999'999) { // keeps raw() far from overflow
+                whole = whole * 10 + (c - '0');
+                // Beyond this the value no longer survives a REAL column to the ten-thousandth.
+                if (whole > MaxWhole) {
                     return std::nullopt;
                 }
-                whole = whole * 10 + (c - '0');
             }
         } else {
             return std::nullopt;

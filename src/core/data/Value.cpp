@@ -96,7 +96,10 @@ std::optional<Date> valueDate(const Value& v) {
     if (v.index() == 3) {
         const std::string& s = std::get<std::string>(v);
         // A date written with a time part still reads as its date.
-        return Date::parse(s.size() > 10 ? std::string_view(s).substr(0, 10) : std::string_view(s));
+        if (s.size() > 10 && (s[10] == ' ' || s[10] == 'T')) {
+            return Date::parse(std::string_view(s).substr(0, 10));
+        }
+        return Date::parse(s);
     }
     return std::nullopt;
 }

@@ -1,7 +1,6 @@
 #include "uAbout.h"
 
 #include "framework/uFunction.h"
-#include "uStartup.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -46,11 +45,33 @@ TFrmAbout::TFrmAbout(const QString& corpName, QWidget* parent) : QDialog(parent)
 
 void TFrmAbout::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), QColor(250, 250, 252));
-    // The top of the splash picture as the box's picture.
-    const QPixmap picture = TFrmStartup::SplashPicture();
-    p.drawPixmap(QRect(0, 0, width(), 110), picture, QRect(0, 40, picture.width(), 110 * picture.width() / width()));
+    // The picture: the splash's night sky with two discs.
+    QLinearGradient sky(0, 0, 0, 110);
+    sky.setColorAt(0, QColor(12, 24, 64));
+    sky.setColorAt(1, QColor(30, 50, 110));
+    p.fillRect(QRect(0, 0, width(), 110), sky);
+    for (const QPointF& c : {QPointF(width() - 110, 55), QPointF(width() - 60, 62)}) {
+        QRadialGradient g(c, 42);
+        g.setColorAt(0.0, QColor(240, 240, 255));
+        g.setColorAt(0.5, QColor(160, 200, 255));
+        g.setColorAt(0.8, QColor(210, 150, 255));
+        g.setColorAt(1.0, QColor(90, 110, 170));
+        p.setBrush(g);
+        p.setPen(QPen(QColor(220, 220, 240), 1));
+        p.drawEllipse(c, 42, 42);
+        p.setBrush(QColor(12, 24, 64));
+        p.drawEllipse(c, 8, 8);
+    }
+    QFont f(QStringLiteral("Noto Sans CJK SC"));
+    f.setPixelSize(26);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRect(28, 0, 200, 110), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Veldra"));
     p.setPen(QColor(160, 160, 170));
+    p.setBrush(Qt::NoBrush);
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 

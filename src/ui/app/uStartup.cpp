@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLinearGradient>
 #include <QLocale>
@@ -92,7 +93,26 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     return handled;
 }
 
+QIcon AppIcon() {
+    QPixmap pm(64, 64);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient g(QPointF(26, 24), 40);
+    g.setColorAt(0.0, QColor(240, 240, 255));
+    g.setColorAt(0.5, QColor(160, 200, 255));
+    g.setColorAt(0.8, QColor(210, 150, 255));
+    g.setColorAt(1.0, QColor(90, 110, 170));
+    p.setBrush(g);
+    p.setPen(QPen(QColor(70, 80, 130), 2));
+    p.drawEllipse(QRectF(3, 3, 58, 58));
+    p.setBrush(QColor(12, 24, 64));
+    p.drawEllipse(QRectF(25, 25, 14, 14));
+    return QIcon(pm);
+}
+
 void SetupApplication(QApplication& app) {
+    QApplication::setWindowIcon(AppIcon());
     QApplication::setApplicationName(QStringLiteral("Veldra光碟租借销管理系统2006"));
     QApplication::setApplicationDisplayName(QStringLiteral("Veldra光碟租借销管理系统2006"));
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QIcon>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
@@ -33,7 +34,9 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// Application title, font and Chinese texts for Qt's own dialogs.
+// The program's icon: a disc.
+QIcon AppIcon();
+// Application title, icon, font and Chinese texts for Qt's own dialogs.
 void SetupApplication(QApplication& app);
 // The whole start: splash, data module, main window, event loop. Returns the exit code; a data
 // module that cannot connect ends it with 1 before any window but the splash was shown.

@@ -1,5 +1,5 @@
 // Opening a dataset over 100,000 rows against stepping the same statement with the bare C API.
-// Run: build/bin/dataset_bench; compare BM_DatasetOpen with BM_BareStep of the same run.
+// Run: build/bin/datasetbench; compare BM_DatasetOpen with BM_BareStep of the same run.
 
 #include "data/Connection.h"
 #include "data/Dataset.h"

@@ -374,6 +374,23 @@ Field Dataset::field(int index) const {
     return Field(toValue(m_cells[cellIndex(m_view[size_t(m_pos)], index)]));
 }
 
+Field Dataset::fieldAt(int recNo, int index) const {
+    if (index < 0 || index >= fieldCount() || recNo < 0) {
+        throw DbError("字段不存在", "cell out of range in: " + m_sql, 0);
+    }
+    if (m_mode == Mode::Insert && recNo == int(m_view.size())) {
+        return Field(m_buffer[size_t(index)]);
+    }
+    if (recNo >= int(m_view.size())) {
+        throw DbError("没有当前记录", "row out of range in: " + m_sql, 0);
+    }
+    const size_t row = m_view[size_t(recNo)];
+    if (m_mode == Mode::Edit && row == m_editRow) {
+        return Field(m_buffer[size_t(index)]);
+    }
+    return Field(toValue(m_cells[cellIndex(row, index)]));
+}
+
 RowState Dataset::rowState() const {
     if (m_mode == Mode::Insert) {
         return RowState::Inserted;

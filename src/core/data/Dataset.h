@@ -76,6 +76,9 @@ public:
     // there is no current row.
     Field field(std::string_view name) const;
     Field field(int index) const;
+    // A cell of any visible row, without moving the cursor (grids read through this). The row
+    // being edited or appended shows its pending values.
+    Field fieldAt(int recNo, int index) const;
 
     // Writing a field outside edit or insert starts an edit of the current row.
     void setField(std::string_view name, const Param& value);

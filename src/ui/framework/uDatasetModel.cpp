@@ -1,0 +1,158 @@
+#include "uDatasetModel.h"
+
+#include "data/Error.h"
+
+#include <QHeaderView>
+#include <QTableView>
+
+namespace shop::ui {
+
+TDatasetModel::TDatasetModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void TDatasetModel::setDataset(shop::Dataset* dataset) {
+    beginResetModel();
+    m_dataset = dataset;
+    m_fieldIndex.clear();
+    for (const GridColumn& c : m_columns) {
+        m_fieldIndex.push_back(m_dataset ? m_dataset->fieldIndex(c.field.toStdString()) : -1);
+    }
+    endResetModel();
+}
+
+void TDatasetModel::setColumns(std::vector<GridColumn> columns) {
+    beginResetModel();
+    m_columns.clear();
+    for (GridColumn& c : columns) {
+        if (!m_dataset || m_dataset->hasField(c.field.toStdString())) {
+            m_columns.push_back(std::move(c));
+        }
+    }
+    m_fieldIndex.clear();
+    for (const GridColumn& c : m_columns) {
+        m_fieldIndex.push_back(m_dataset ? m_dataset->fieldIndex(c.field.toStdString()) : -1);
+    }
+    endResetModel();
+}
+
+void TDatasetModel::refresh() {
+    beginResetModel();
+    endResetModel();
+}
+
+int TDatasetModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid() || !m_dataset || !m_dataset->isOpen()) {
+        return 0;
+    }
+    return m_dataset->recordCount() + (m_dataset->mode() == shop::Dataset::Mode::Insert ? 1 : 0);
+}
+
+int TDatasetModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QString TDatasetModel::DisplayText(const shop::Value& v) {
+    if (v.index() == 2) {
+        return QString::fromStdString(shop::valueMoney(v).toString());
+    }
+    return QString::fromStdString(shop::valueText(v));
+}
+
+QVariant TDatasetModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || !m_dataset || size_t(index.column()) >= m_columns.size()) {
+        return {};
+    }
+    const int f = m_fieldIndex[size_t(index.column())];
+    if (f < 0 || index.row() >= rowCount()) {
+        return {};
+    }
+    const shop::Value v = m_dataset->fieldAt(index.row(), f).value();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return DisplayText(v);
+    case RawValueRole:
+        switch (v.index()) {
+        case 1:
+            return QVariant::fromValue<qint64>(std::get<int64_t>(v));
+        case 2:
+            return std::get<double>(v);
+        case 3:
+            return QString::fromStdString(std::get<std::string>(v));
+        default:
+            return {};
+        }
+    case Qt::TextAlignmentRole:
+        return (v.index() == 1 || v.index() == 2) ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                                  : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+QVariant TDatasetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || size_t(section) >= m_columns.size()) {
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    if (role == Qt::DisplayRole) {
+        return m_columns[size_t(section)].title;
+    }
+    if (role == FieldNameRole) {
+        return m_columns[size_t(section)].field;
+    }
+    if (role == Qt::TextAlignmentRole) {
+        return QVariant(Qt::AlignCenter);
+    }
+    return {};
+}
+
+Qt::ItemFlags TDatasetModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && m_editable && !m_columns[size_t(index.column())].readOnly) {
+        f |= Qt::ItemIsEditable;
+    }
+    return f;
+}
+
+bool TDatasetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !index.isValid() || !m_dataset || !(flags(index) & Qt::ItemIsEditable)) {
+        return false;
+    }
+    const int f = m_fieldIndex[size_t(index.column())];
+    if (f < 0) {
+        return false;
+    }
+    if (m_dataset->mode() != shop::Dataset::Mode::Insert) {
+        m_dataset->moveTo(index.row());
+    }
+    const shop::Value old = m_dataset->fieldAt(index.row(), f).value();
+    const std::string text = value.toString().trimmed().toStdString();
+    // A number column takes numbers only; anything else leaves the cell as it was.
+    shop::Param p{text};
+    if (old.index() == 1) {
+        bool ok = false;
+        const qlonglong n = value.toString().trimmed().toLongLong(&ok);
+        if (!ok) {
+            return false;
+        }
+        p = shop::Param(static_cast<long long>(n));
+    } else if (old.index() == 2) {
+        const auto m = shop::Money::parse(text);
+        if (!m) {
+            return false;
+        }
+        p = shop::Param(*m);
+    }
+    m_dataset->setField(m_dataset->fieldName(f), p);
+    emit dataChanged(index, index);
+    return true;
+}
+
+void ApplyGridColumns(QTableView* view, const TDatasetModel& model) {
+    const auto& cols = model.columns();
+    for (int i = 0; i < int(cols.size()); ++i) {
+        view->setColumnWidth(i, cols[size_t(i)].width);
+        view->setColumnHidden(i, !cols[size_t(i)].visible);
+    }
+}
+
+} // namespace shop::ui

@@ -4,6 +4,7 @@
 #include "admin/uSysDate.h"
 #include "bills/uBookExceedList.h"
 #include "framework/uFunction.h"
+#include "members/uReaderTypeData.h"
 #include "uAbout.h"
 #include "uDMData.h"
 #include "uLogin.h"
@@ -195,7 +196,8 @@ void TFrmMain::buildMenu() {
                         {NClearData}}};
 
     // Functions whose windows are still to come say so instead of doing nothing.
-    for (QAction* a : {NBookWordSet, NBookSet, NReaderSet, NReaderSortSet, NBookReject, NBookShort, NBorrow, NReturn,
+    connect(NReaderSortSet, &QAction::triggered, this, [this] { OpenChildForm<TFrmReaderTypeData>(); });
+    for (QAction* a : {NBookWordSet, NBookSet, NReaderSet, NBookReject, NBookShort, NBorrow, NReturn,
                        NOut, NIn, NQryBorrow, NQryOut, NQryIn, NBorrowList, NBorrowList1, NDayBorrow, NDayReturn,
                        NDayIn, NDayOut, NQryStatDlt, NQryStatTotal, NChangePassword, NOperatorRight, NParameter,
                        NCopa, NBackup, NRestore, NClearData}) {
@@ -312,8 +314,16 @@ void TFrmMain::updateClock() {
     StatusPanels[2]->setText(ClockLine(session().SysDate));
 }
 
+void TFrmMain::StartWhenShown() {
+    // After the frame is on screen, as the login belongs in front of it.
+    QTimer::singleShot(0, this, [this] {
+        if (!InitForm()) {
+            close();
+        }
+    });
+}
+
 bool TFrmMain::InitForm() {
-    m_firstShown = true;
     const QString code = ShowLogin(this);
     if (code.isEmpty()) {
         return false;
@@ -367,19 +377,6 @@ void TFrmMain::NChangeOperatorClick() {
 void TFrmMain::MenuItemAboutClick() {
     TFrmAbout about(QString::fromStdString(session().SysCorpName), this);
     about.exec();
-}
-
-void TFrmMain::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    if (!m_firstShown) {
-        m_firstShown = true;
-        // After the frame is on screen, as the login belongs in front of it.
-        QTimer::singleShot(0, this, [this] {
-            if (!InitForm()) {
-                close();
-            }
-        });
-    }
 }
 
 void TFrmMain::closeEvent(QCloseEvent* event) {

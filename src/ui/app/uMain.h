@@ -33,6 +33,8 @@ public:
     // The first showing: login, business date, operator and shop settings, rights, overdue
     // list, clock. False when the login was cancelled; the window then closes without a question.
     bool InitForm();
+    // Runs InitForm once the frame is on screen (the program's start).
+    void StartWhenShown();
     // Enables the menu items and image buttons from the current operator's rights rows; an
     // operator without rows leaves every state as it is.
     void ApplyRights();
@@ -66,7 +68,6 @@ public:
     QTimer* Timer1;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -80,7 +81,6 @@ private:
 
     TDMData& m_dm;
     std::array<std::vector<QAction*>, 21> m_moduleActions;
-    bool m_firstShown = false;
 };
 
 template <class T>

@@ -151,6 +151,7 @@ int RunProgram(QApplication& app, const QString& programDir) {
         mainWindow.setGeometry(screen->availableGeometry());
     }
     mainWindow.showMaximized();
+    mainWindow.StartWhenShown();
     const int code = app.exec();
     FrmMain = nullptr;
     DMData = nullptr;

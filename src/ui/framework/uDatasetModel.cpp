@@ -66,6 +66,18 @@ QVariant TDatasetModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     const shop::Value v = m_dataset->fieldAt(index.row(), f).value();
+    const GridColumn::Kind kind = m_columns[size_t(index.column())].kind;
+    if (kind == GridColumn::Kind::CheckBox) {
+        if (role == Qt::CheckStateRole) {
+            return shop::valueBool(v) ? Qt::Checked : Qt::Unchecked;
+        }
+        if (role == Qt::DisplayRole || role == Qt::EditRole) {
+            return {};
+        }
+    }
+    if (kind == GridColumn::Kind::YesNo && (role == Qt::DisplayRole || role == Qt::EditRole)) {
+        return shop::valueBool(v) ? QStringLiteral("是") : QStringLiteral("否");
+    }
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
@@ -108,17 +120,29 @@ QVariant TDatasetModel::headerData(int section, Qt::Orientation orientation, int
 Qt::ItemFlags TDatasetModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
     if (index.isValid() && m_editable && !m_columns[size_t(index.column())].readOnly) {
-        f |= Qt::ItemIsEditable;
+        f |= m_columns[size_t(index.column())].kind == GridColumn::Kind::CheckBox ? Qt::ItemIsUserCheckable
+                                                                                 : Qt::ItemIsEditable;
     }
     return f;
 }
 
 bool TDatasetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (role != Qt::EditRole || !index.isValid() || !m_dataset || !(flags(index) & Qt::ItemIsEditable)) {
+    if (!index.isValid() || !m_dataset) {
         return false;
     }
     const int f = m_fieldIndex[size_t(index.column())];
     if (f < 0) {
+        return false;
+    }
+    if (role == Qt::CheckStateRole && (flags(index) & Qt::ItemIsUserCheckable)) {
+        if (m_dataset->mode() != shop::Dataset::Mode::Insert) {
+            m_dataset->moveTo(index.row());
+        }
+        m_dataset->setField(m_dataset->fieldName(f), value.toInt() == Qt::Checked);
+        emit dataChanged(index, index);
+        return true;
+    }
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) {
         return false;
     }
     if (m_dataset->mode() != shop::Dataset::Mode::Insert) {

@@ -14,11 +14,17 @@ namespace shop::ui {
 
 // One grid column: the field it shows, its title and width, whether it is shown and editable.
 struct GridColumn {
+    enum class Kind {
+        Plain,    // the value as stored (reals with two decimals)
+        YesNo,    // a yes/no field shown as 是 / 否
+        CheckBox, // a yes/no field shown and changed as a tick
+    };
     QString field;
     QString title;
     int width = 64;
     bool visible = true;
     bool readOnly = false;
+    Kind kind = Kind::Plain;
 };
 
 // Shows a dataset in a grid. The dataset stays the caller's; the grid reads it without moving its

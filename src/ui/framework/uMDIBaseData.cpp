@@ -1,0 +1,329 @@
+#include "uMDIBaseData.h"
+
+#include "app/uDMData.h"
+#include "data/Connection.h"
+#include "data/Error.h"
+#include "data/Layouts.h"
+#include "uFunction.h"
+#include "uSetInterface.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace shop::ui {
+
+namespace {
+
+QToolButton* barButton(QWidget* parent, const char* name, const QString& caption, const QString& hint) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(caption);
+    b->setToolTip(hint);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setAutoRaise(true);
+    b->setMinimumWidth(72);
+    return b;
+}
+
+QFrame* frame(QWidget* parent, const char* name) {
+    auto* f = new QFrame(parent);
+    f->setObjectName(QString::fromLatin1(name));
+    f->setFrameShape(QFrame::StyledPanel);
+    return f;
+}
+
+} // namespace
+
+TMDIBaseData::TMDIBaseData(QWidget* parent) : TFrmBase(parent), DataModel(new TDatasetModel(this)) {
+    resize(780, 520);
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(4, 4, 4, 4);
+    main->setSpacing(4);
+
+    Panel1 = frame(this, "Panel1");
+    new QHBoxLayout(Panel1);
+    main->addWidget(Panel1);
+
+    Panel2 = frame(this, "Panel2");
+    auto* heading = new QHBoxLayout(Panel2);
+    LbCaption = new QLabel(Panel2);
+    LbCaption->setObjectName(QStringLiteral("LbCaption"));
+    QFont big = LbCaption->font();
+    big.setPointSize(big.pointSize() + 6);
+    big.setBold(true);
+    LbCaption->setFont(big);
+    LbCaption->setAlignment(Qt::AlignCenter);
+    heading->addWidget(LbCaption);
+    main->addWidget(Panel2);
+
+    DBGrid1 = new QTableView(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setModel(DataModel);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSortingEnabled(false);
+    DBGrid1->verticalHeader()->setDefaultSectionSize(22);
+    DBGrid1->horizontalHeader()->setSectionsMovable(true);
+    main->addWidget(DBGrid1, 1);
+
+    Panel3 = frame(this, "Panel3");
+    new QHBoxLayout(Panel3);
+    main->addWidget(Panel3);
+
+    ToolBar1 = frame(this, "ToolBar1");
+    auto* bar = new QHBoxLayout(ToolBar1);
+    bar->setContentsMargins(2, 2, 2, 2);
+    BtHelp = barButton(ToolBar1, "BtHelp", QStringLiteral(" 帮助(F1)"), QString());
+    BtHelp->setVisible(false);
+    BtAdd = barButton(ToolBar1, "BtAdd", QStringLiteral(" 新增(&A)"), QStringLiteral("新增记录,快捷键[Alt+A]"));
+    BtEdit = barButton(ToolBar1, "BtEdit", QStringLiteral(" 修改(&M)"), QStringLiteral("修改当前记录,快捷键[Alt+M]"));
+    BtDelete = barButton(ToolBar1, "BtDelete", QStringLiteral(" 删除(&D)"), QStringLiteral("删除当前记录,快捷键[Alt+D]"));
+    BtFind = barButton(ToolBar1, "BtFind", QStringLiteral(" 查找(&F)"), QStringLiteral("查找符合条件的记录,快捷键[Alt+F]"));
+    BtPrint = barButton(ToolBar1, "BtPrint", QStringLiteral("打印(&P)"), QStringLiteral("打印当前资料,快捷键[Alt+P]"));
+    BtInterface = barButton(ToolBar1, "BtInterface", QStringLiteral("界面(&I)"),
+                            QStringLiteral("调整表格大小及显示控制,快捷键[Alt+I]"));
+    BtExit = barButton(ToolBar1, "BtExit", QStringLiteral("关闭(E)"), QStringLiteral("退出本窗口,快捷键[Alt+E]"));
+    PopupPrint = new QMenu(BtPrint);
+    NPreview = PopupPrint->addAction(QStringLiteral("报表预览"));
+    NPrint = PopupPrint->addAction(QStringLiteral("报表打印"));
+    NDesign = PopupPrint->addAction(QStringLiteral("报表设计"));
+    NExcel = PopupPrint->addAction(QStringLiteral("导入Excel"));
+    PopupInterface = new QMenu(BtInterface);
+    N1 = PopupInterface->addAction(QStringLiteral("保存界面"));
+    N2 = PopupInterface->addAction(QStringLiteral("显示控制"));
+    NPreview->setObjectName(QStringLiteral("NPreview"));
+    NPrint->setObjectName(QStringLiteral("NPrint"));
+    NDesign->setObjectName(QStringLiteral("NDesign"));
+    NExcel->setObjectName(QStringLiteral("NExcel"));
+    N1->setObjectName(QStringLiteral("N1"));
+    N2->setObjectName(QStringLiteral("N2"));
+    // The two drop-downs open on a plain click (press and release) at the button.
+    BtPrint->setMenu(PopupPrint);
+    BtPrint->setPopupMode(QToolButton::InstantPopup);
+    BtInterface->setMenu(PopupInterface);
+    BtInterface->setPopupMode(QToolButton::InstantPopup);
+    for (QToolButton* b : {BtHelp, BtAdd, BtEdit, BtDelete, BtFind, BtPrint, BtInterface, BtExit}) {
+        bar->addWidget(b);
+    }
+    bar->addStretch();
+    main->addWidget(ToolBar1);
+
+    connect(BtHelp, &QToolButton::clicked, this, [this] { OpenHelp(HelpTopic); });
+    connect(BtAdd, &QToolButton::clicked, this, [this] { RunGuarded([this] { BtAddClick(); }); });
+    connect(BtEdit, &QToolButton::clicked, this, [this] { RunGuarded([this] { BtEditClick(); }); });
+    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { BtEdit->click(); });
+    connect(BtDelete, &QToolButton::clicked, this, [this] { BtDeleteClick(); });
+    connect(BtFind, &QToolButton::clicked, this, [this] { RunGuarded([this] { BtFindClick(); }); });
+    connect(BtExit, &QToolButton::clicked, this, [this] { CloseWindow(); });
+    connect(NPreview, &QAction::triggered, this, [this] { ReportPreview(); });
+    connect(NPrint, &QAction::triggered, this, [this] { ReportPrint(); });
+    connect(NDesign, &QAction::triggered, this, [this] { ReportDesign(); });
+    connect(NExcel, &QAction::triggered, this, [this] { ExportExcel(); });
+    connect(N1, &QAction::triggered, this, [this] { N1Click(); });
+    connect(N2, &QAction::triggered, this, [this] { N2Click(); });
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { syncCursorFromGrid(); });
+}
+
+GridColumn::Kind TMDIBaseData::ColumnKind(const QString&) const {
+    return GridColumn::Kind::Plain;
+}
+
+void TMDIBaseData::InitForm() {
+    TFrmBase::InitForm();
+    m_layoutFound = false;
+    RunGuarded([this] {
+        shop::Connection& conn = DMData->ADOConnection1();
+        const auto key = shop::ModuleLayoutKey(conn, objectName().toStdString());
+        if (!key) {
+            return;
+        }
+        m_layoutFound = true;
+        TableCode = QString::fromStdString(*key);
+        if (auto k = shop::LayoutKeyField(conn, *key)) {
+            KeyField = QString::fromStdString(*k);
+        }
+        BuildColumns();
+    });
+    if (!m_layoutFound) {
+        // Without its layout the window has nothing to show: it goes again, silently.
+        QTimer::singleShot(0, this, [this] { CloseWindow(); });
+    }
+}
+
+void TMDIBaseData::BuildColumns() {
+    const auto rows = shop::LayoutRows(DMData->ADOConnection1(), TableCode.toStdString(), true);
+    std::vector<GridColumn> cols;
+    for (const shop::LayoutColumn& c : shop::BuildLayoutColumns(rows)) {
+        GridColumn g;
+        g.field = QString::fromStdString(c.field);
+        g.title = QString::fromStdString(c.title);
+        g.width = c.width;
+        g.kind = ColumnKind(g.field);
+        cols.push_back(std::move(g));
+    }
+    // Moved columns come back to their places with the rebuilt grid.
+    QHeaderView* header = DBGrid1->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        header->moveSection(header->visualIndex(visual), visual);
+    }
+    DataModel->setColumns(std::move(cols));
+    ApplyGridColumns(DBGrid1, *DataModel);
+}
+
+void TMDIBaseData::SetData(shop::Dataset rows) {
+    ADOqData = std::move(rows);
+    DataModel->setDataset(&ADOqData);
+    ApplyGridColumns(DBGrid1, *DataModel);
+    selectCursorRow();
+}
+
+void TMDIBaseData::RequeryData() {
+    if (!ADOqData.isOpen()) {
+        return;
+    }
+    ADOqData.requery();
+    DataModel->refresh();
+    selectCursorRow();
+}
+
+void TMDIBaseData::syncCursorFromGrid() {
+    const QModelIndex current = DBGrid1->currentIndex();
+    if (current.isValid() && ADOqData.isOpen() && current.row() < ADOqData.recordCount()) {
+        ADOqData.moveTo(current.row());
+    }
+}
+
+void TMDIBaseData::selectCursorRow() {
+    if (!ADOqData.isOpen() || ADOqData.isEmpty() || DataModel->columnCount() == 0) {
+        return;
+    }
+    const int row = std::min(ADOqData.recNo(), ADOqData.recordCount() - 1);
+    const QModelIndex index = DataModel->index(row, std::max(0, DBGrid1->currentIndex().column()));
+    DBGrid1->setCurrentIndex(index);
+    DBGrid1->scrollTo(index);
+}
+
+bool TMDIBaseData::LocateCode(const QString& code) {
+    if (!ADOqData.isOpen() || !ADOqData.hasField("code")) {
+        return false;
+    }
+    const bool found = ADOqData.locate("code", code.toStdString());
+    selectCursorRow();
+    return found;
+}
+
+QString TMDIBaseData::CurrentCode() const {
+    if (!ADOqData.isOpen() || ADOqData.isEmpty() || ADOqData.eof() || !ADOqData.hasField("code")) {
+        return {};
+    }
+    return QString::fromStdString(ADOqData.field("code").asText());
+}
+
+void TMDIBaseData::BtAddClick() {
+    RequeryData();
+}
+
+void TMDIBaseData::BtEditClick() {
+    RequeryData();
+}
+
+void TMDIBaseData::BtDeleteClick() {
+    if (!ADOqData.isOpen()) {
+        return;
+    }
+    syncCursorFromGrid();
+    if (!CanDelete()) {
+        return;
+    }
+    if (AskQuestion(QStringLiteral("询问"), QStringLiteral("是否删除此记录？"), QMessageBox::Ok | QMessageBox::Cancel,
+                    QMessageBox::Ok) != QMessageBox::Ok) {
+        return;
+    }
+    try {
+        // Whatever fails inside, the guard rolls the transaction back on the way out.
+        shop::Transaction tx(DMData->ADOConnection1());
+        if (!ADOqData.isEmpty() && !ADOqData.eof()) {
+            BeforeDelete(tx);
+            ADOqData.remove();
+            ADOqData.applyUpdates(tx, BaseTable().toStdString(), RowKey());
+        }
+        tx.commit();
+        ADOqData.commitUpdates();
+    } catch (const std::exception&) {
+        ADOqData.cancelUpdates();
+        DataModel->refresh();
+        selectCursorRow();
+        ShowInfo(QStringLiteral("删除出错！"));
+        return;
+    }
+    RunGuarded([this] {
+        DataModel->refresh();
+        selectCursorRow();
+        CurCode = CurrentCode();
+        RequeryData();
+        LocateCode(CurCode);
+    });
+}
+
+void TMDIBaseData::N1Click() {
+    RunGuarded([this] {
+        std::vector<std::pair<std::string, int>> screen;
+        QHeaderView* header = DBGrid1->horizontalHeader();
+        for (int visual = 0; visual < header->count(); ++visual) {
+            const int logical = header->logicalIndex(visual);
+            if (DBGrid1->isColumnHidden(logical)) {
+                continue;
+            }
+            screen.emplace_back(DataModel->columns()[size_t(logical)].field.toStdString(),
+                                DBGrid1->columnWidth(logical));
+        }
+        shop::SaveLayout(DMData->ADOConnection1(), TableCode.toStdString(), screen);
+    });
+}
+
+void TMDIBaseData::N2Click() {
+    if (!EditLayout(TableCode, this)) {
+        return;
+    }
+    RunGuarded([this] { BuildColumns(); });
+}
+
+void TMDIBaseData::ReportPreview() {
+    ShowInfo(QStringLiteral("该功能尚未完成"));
+}
+
+void TMDIBaseData::ReportPrint() {
+    ShowInfo(QStringLiteral("该功能尚未完成"));
+}
+
+void TMDIBaseData::ReportDesign() {
+    ShowInfo(QStringLiteral("该功能尚未完成"));
+}
+
+void TMDIBaseData::ExportExcel() {
+    ShowInfo(QStringLiteral("该功能尚未完成"));
+}
+
+bool TMDIBaseData::FormKeyDown(QKeyEvent* event) {
+    if (TFrmBase::FormKeyDown(event)) {
+        return true;
+    }
+    if (event->key() == Qt::Key_F1) {
+        BtHelp->click();
+        return true;
+    }
+    return false;
+}
+
+} // namespace shop::ui

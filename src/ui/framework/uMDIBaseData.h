@@ -1,0 +1,103 @@
+#pragma once
+
+#include "data/Dataset.h"
+#include "uBase.h"
+#include "uDatasetModel.h"
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QTableView;
+class QToolButton;
+
+namespace shop {
+class Transaction;
+}
+
+namespace shop::ui {
+
+// The base of the list windows over one master-data table: a grid laid out from the layout
+// tables, add / edit / delete / find, reports, Excel export and the layout commands.
+class TMDIBaseData : public TFrmBase {
+    Q_OBJECT
+public:
+    explicit TMDIBaseData(QWidget* parent = nullptr);
+
+    QString TableCode;
+    QString KeyField;
+    QString ReportFile;
+    QString HelpTopic;
+    QString CurCode;
+    shop::Dataset ADOqData;
+
+    // Builds the grid columns from the window's layout. Descendants call it first, then open
+    // ADOqData (SetData) and set ReportFile and HelpTopic. A window without a layout closes again.
+    void InitForm() override;
+    virtual bool CanDelete() { return true; }
+    // Runs inside the delete transaction, just before the row goes.
+    virtual void BeforeDelete(shop::Transaction&) {}
+    // How a grid column of a field shows (descendants mark yes/no fields).
+    virtual GridColumn::Kind ColumnKind(const QString& field) const;
+    // The table rows are deleted from and the fields that find one row (default: the layout's
+    // table and key field).
+    virtual QString BaseTable() const { return TableCode; }
+    virtual std::vector<std::string> RowKey() const { return {KeyField.toStdString()}; }
+
+    virtual void BtAddClick();
+    virtual void BtEditClick();
+    virtual void BtFindClick() {}
+    void BtDeleteClick();
+    void N1Click(); // 保存界面
+    void N2Click(); // 显示控制
+    virtual void ReportPreview();
+    virtual void ReportPrint();
+    virtual void ReportDesign();
+    virtual void ExportExcel();
+
+    // Shows a freshly opened list.
+    void SetData(shop::Dataset rows);
+    // Runs the list again, staying on the same row number where possible.
+    void RequeryData();
+    // Case-insensitive locate on `code`; the grid follows.
+    bool LocateCode(const QString& code);
+    // `code` of the current row ("" when the list is empty).
+    QString CurrentCode() const;
+    void BuildColumns();
+    bool LayoutFound() const { return m_layoutFound; }
+
+    QFrame* Panel1;
+    QFrame* Panel2;
+    QLabel* LbCaption;
+    QTableView* DBGrid1;
+    QFrame* Panel3;
+    QFrame* ToolBar1;
+    QToolButton* BtHelp;
+    QToolButton* BtAdd;
+    QToolButton* BtEdit;
+    QToolButton* BtDelete;
+    QToolButton* BtFind;
+    QToolButton* BtPrint;
+    QToolButton* BtInterface;
+    QToolButton* BtExit;
+    QMenu* PopupPrint;
+    QMenu* PopupInterface;
+    QAction* NPreview;
+    QAction* NPrint;
+    QAction* NDesign;
+    QAction* NExcel;
+    QAction* N1;
+    QAction* N2;
+    TDatasetModel* DataModel;
+
+protected:
+    bool FormKeyDown(QKeyEvent* event) override;
+    // Keeps the dataset's cursor on the grid's current row.
+    void syncCursorFromGrid();
+    void selectCursorRow();
+
+private:
+    bool m_layoutFound = false;
+};
+
+} // namespace shop::ui

@@ -1,0 +1,199 @@
+#include "uReaderTypeData.h"
+
+#include "app/uDMData.h"
+#include "framework/uFunction.h"
+#include "members/ReaderTypes.h"
+
+#include <QCheckBox>
+#include <QDoubleValidator>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace shop::ui {
+
+// The list ----------------------------------------------------------------------------------
+
+TFrmReaderTypeData::TFrmReaderTypeData(QWidget* parent) : TMDIBaseData(parent) {
+    setObjectName(QStringLiteral("FrmReaderTypeData"));
+    setWindowTitle(QStringLiteral("会员级别"));
+    LbCaption->setText(QStringLiteral("会员级别"));
+    Panel1->setVisible(false);
+    BtFind->setVisible(false);
+    BtPrint->setVisible(false);
+    resize(600, 420);
+}
+
+void TFrmReaderTypeData::InitForm() {
+    TMDIBaseData::InitForm();
+    if (!LayoutFound()) {
+        return;
+    }
+    RunGuarded([this] { SetData(shop::OpenReaderTypeList(DMData->ADOConnection1())); });
+    ReportFile = QStringLiteral("ReadertypeData.rmf");
+    HelpTopic = QStringLiteral("tszl.htm");
+}
+
+GridColumn::Kind TFrmReaderTypeData::ColumnKind(const QString& field) const {
+    return field.compare(QStringLiteral("IsLimit"), Qt::CaseInsensitive) == 0 ? GridColumn::Kind::YesNo
+                                                                              : GridColumn::Kind::Plain;
+}
+
+bool TFrmReaderTypeData::CanDelete() {
+    if (shop::ReaderTypeInUse(DMData->ADOConnection1(), CurrentCode().toStdString())) {
+        ShowInfo(QStringLiteral("该级别还有会员数据,不能删除!"));
+        return false;
+    }
+    return true;
+}
+
+void TFrmReaderTypeData::BtAddClick() {
+    QString code = CurrentCode();
+    const QString saved = RunReaderTypeEdit(this, 1);
+    if (!saved.isEmpty()) {
+        code = saved;
+    }
+    RequeryData();
+    LocateCode(code);
+}
+
+void TFrmReaderTypeData::BtEditClick() {
+    if (!ADOqData.isOpen() || ADOqData.isEmpty()) {
+        return;
+    }
+    syncCursorFromGrid();
+    QString code = CurrentCode();
+    const QString saved = RunReaderTypeEdit(this, 2, KeyField.isEmpty() ? QStringLiteral("Code") : KeyField, code);
+    if (!saved.isEmpty()) {
+        code = saved;
+    }
+    RequeryData();
+    LocateCode(code);
+}
+
+// The dialog -----------------------------------------------------------------------------------
+
+TFrmReaderTypeDataEdit::TFrmReaderTypeDataEdit(QWidget* parent) : TFrmBaseDataEdit(parent) {
+    setObjectName(QStringLiteral("FrmReaderTypeDataEdit"));
+    setWindowTitle(QStringLiteral("会员级别"));
+    auto* grid = new QGridLayout(Panel1);
+    grid->setHorizontalSpacing(10);
+    EditCode = new QLineEdit(Panel1);
+    EditCode->setObjectName(QStringLiteral("EditCode"));
+    EditCode->setMaxLength(20);
+    EditName = new QLineEdit(Panel1);
+    EditName->setObjectName(QStringLiteral("EditName"));
+    EditName->setValidator(new QIntValidator(-32768, 32767, EditName));
+    DBNumberEditEh1 = new QLineEdit(Panel1);
+    DBNumberEditEh1->setObjectName(QStringLiteral("DBNumberEditEh1"));
+    auto* rebate = new QDoubleValidator(0, 1000000, 4, DBNumberEditEh1);
+    rebate->setNotation(QDoubleValidator::StandardNotation);
+    DBNumberEditEh1->setValidator(rebate);
+    Chklimit = new QCheckBox(QStringLiteral("限制天数"), Panel1);
+    Chklimit->setObjectName(QStringLiteral("Chklimit"));
+    DBNumberEditEh2 = new QLineEdit(Panel1);
+    DBNumberEditEh2->setObjectName(QStringLiteral("DBNumberEditEh2"));
+    DBNumberEditEh2->setValidator(new QIntValidator(0, 32767, DBNumberEditEh2));
+    grid->addWidget(new QLabel(QStringLiteral("级别名称:"), Panel1), 0, 0);
+    grid->addWidget(EditCode, 0, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("租数超过:"), Panel1), 1, 0);
+    grid->addWidget(EditName, 1, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("租价折扣:"), Panel1), 2, 0);
+    grid->addWidget(DBNumberEditEh1, 2, 1, 1, 2);
+    grid->addWidget(Chklimit, 3, 0);
+    grid->addWidget(DBNumberEditEh2, 3, 1);
+    grid->addWidget(new QLabel(QStringLiteral("天"), Panel1), 3, 2);
+    setTabOrder(EditCode, EditName);
+    setTabOrder(EditName, DBNumberEditEh1);
+    setTabOrder(DBNumberEditEh1, Chklimit);
+    setTabOrder(Chklimit, DBNumberEditEh2);
+    Bind(EditCode, QStringLiteral("Code"), BindKind::Text);
+    Bind(EditName, QStringLiteral("CeQty"), BindKind::Integer);
+    Bind(DBNumberEditEh1, QStringLiteral("Rebate"), BindKind::Decimal);
+    Bind(Chklimit, QStringLiteral("IsLimit"), BindKind::Check);
+    Bind(DBNumberEditEh2, QStringLiteral("DayQty"), BindKind::Integer);
+    EditCode->installEventFilter(this);
+}
+
+shop::Dataset TFrmReaderTypeDataEdit::OpenEditData() {
+    return shop::OpenReaderTypeEdit(DMData->ADOConnection1());
+}
+
+void TFrmReaderTypeDataEdit::InitForm() {
+    TFrmBaseDataEdit::InitForm();
+    if (!AdoqEdit.isOpen()) {
+        return;
+    }
+    if (EditMode == 1) {
+        AdoqEdit.setField("IsLimit", false);
+        LoadControls();
+        EditCode->setReadOnly(false);
+        EditCode->setFocus();
+    } else {
+        // A level's name is its key: it stays as saved.
+        EditCode->setReadOnly(true);
+        EditName->setFocus();
+    }
+}
+
+bool TFrmReaderTypeDataEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == EditCode && event->type() == QEvent::FocusOut) {
+        EditCodeExit();
+    }
+    return TFrmBaseDataEdit::eventFilter(watched, event);
+}
+
+void TFrmReaderTypeDataEdit::EditCodeExit() {
+    if (EditMode != 1 || EditCode->text().trimmed().isEmpty()) {
+        return;
+    }
+    RunGuarded([this] {
+        if (shop::ReaderTypeExists(DMData->ADOConnection1(), EditCode->text().trimmed().toStdString())) {
+            ShowInfo(QStringLiteral("该类别已有重码！请重新录入"));
+            EditCode->clear();
+        }
+    });
+}
+
+bool TFrmReaderTypeDataEdit::Validate() {
+    if (EditCode->text().trimmed().isEmpty()) {
+        ShowInfo(QStringLiteral("类别名称必须填写！"));
+        EditCode->setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool TFrmReaderTypeDataEdit::SaveRecord() {
+    if (!TFrmBaseDataEdit::SaveRecord()) {
+        return false;
+    }
+    SavedCode = QString::fromStdString(AdoqEdit.field("Code").asText());
+    return true;
+}
+
+void TFrmReaderTypeDataEdit::BtSaveAddClick() {
+    if (!SaveRecord()) {
+        return;
+    }
+    AppendNew();
+    AdoqEdit.setField("IsLimit", false);
+    LoadControls();
+    EditCode->setReadOnly(false);
+    EditCode->setFocus();
+}
+
+QString RunReaderTypeEdit(QWidget* parent, int editMode, const QString& keyField, const QString& keyValue) {
+    TFrmReaderTypeDataEdit dialog(parent);
+    dialog.EditMode = editMode;
+    dialog.KeyField = keyField;
+    dialog.KeyValue = keyValue;
+    dialog.exec();
+    return dialog.SavedCode;
+}
+
+} // namespace shop::ui

@@ -95,11 +95,13 @@ T* TFrmMain::OpenChildForm() {
         }
     }
     auto* window = new T();
+    const QSize wanted = window->size();
     QMdiSubWindow* sub = MDIArea->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
-    sub->adjustSize();
     sub->show();
+    // The child keeps the size it asked for; the frame comes on top of it.
+    sub->resize(wanted + (sub->size() - window->size()));
     if (!(sub->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))) {
         const QSize client = MDIArea->viewport()->size();
         sub->move((client.width() - sub->width()) / 2, (client.height() - sub->height()) / 4);

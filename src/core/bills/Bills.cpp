@@ -1,0 +1,182 @@
+#include "Bills.h"
+
+#include "data/Connection.h"
+#include "data/Layouts.h"
+#include "data/Text.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace shop {
+
+namespace {
+
+// Table names reach SQL only after they were found in the schema: they come from layout rows.
+std::string checkedTable(Connection& conn, std::string_view name) {
+    if (name.empty() || !conn.hasTable(name)) {
+        throw DbError("单据表不存在", "no table " + std::string(name), 0);
+    }
+    return "\"" + std::string(name) + "\"";
+}
+
+} // namespace
+
+std::optional<BillTables> BillTablesOf(Connection& conn, std::string_view moduleCode) {
+    BillTables t;
+    for (const auto& [code, isMaster] : ModuleLayouts(conn, moduleCode)) {
+        (isMaster ? t.master : t.detail) = code;
+    }
+    if (t.master.empty() || t.detail.empty()) {
+        return std::nullopt;
+    }
+    if (auto key = LayoutKeyField(conn, t.master)) {
+        t.keyField = *key;
+    }
+    return t;
+}
+
+std::string NextBillNumber(Connection& conn, std::string_view masterTable, const Date& date) {
+    const std::string prefix = valueText(conn.scalar("select BillType from BillType where BillCode = ?", {masterTable}));
+    if (prefix.size() != 2) {
+        throw DbError("单据类型设置有误，不能编号", "no two-letter prefix for " + std::string(masterTable), 0);
+    }
+    const std::string head = prefix + date.toYyMmDd();
+    const std::string table = checkedTable(conn, masterTable);
+    const std::string last =
+        valueText(conn.scalar("select max(BillNo) from " + table + " where substr(BillNo, 1, 8) = ?", {head}));
+    int serial = 1;
+    if (!last.empty()) {
+        serial = int(valueInt(Value(RightStr(last, 3)))) + 1;
+        serial = std::max(serial, 1);
+    }
+    if (serial > 999) {
+        // The serial has three digits; going on would run into the next day's numbers.
+        throw DbError("本日该类单据已满999张，不能再保存！", "serial above 999 for " + head, 0);
+    }
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%03d", serial);
+    return head + buf;
+}
+
+Result<std::string> SaveBill(Connection& conn, const BillTables& tables, BillRules& rules, Dataset& lines,
+                             bool isNew, const std::string& editNo, const Date& businessDate) {
+    std::string billNo;
+    Dataset header;
+    auto saved = guarded(
+        [&] {
+            Transaction tx(conn);
+            const std::string master = checkedTable(conn, tables.master);
+            checkedTable(conn, tables.detail);
+            if (isNew) {
+                billNo = NextBillNumber(conn, tables.master, businessDate);
+                header = conn.query("select * from " + master + " where 0");
+                header.append();
+                header.setField(tables.keyField, billNo);
+            } else {
+                header = conn.query("select * from " + master + " where \"" + tables.keyField + "\" = ?", {editNo});
+                if (header.isEmpty()) {
+                    throw DbError("存盘失败！", "bill " + editNo + " is no longer stored", 0);
+                }
+                header.edit();
+                billNo = editNo;
+            }
+            rules.FillMaster(conn, header, billNo, !isNew);
+            header.applyUpdates(tx, tables.master, {tables.keyField});
+            for (lines.first(); !lines.eof(); lines.next()) {
+                lines.setField(tables.keyField, billNo);
+                rules.SaveLine(conn, lines, billNo);
+            }
+            lines.applyUpdates(tx, tables.detail, {"rowid"});
+            tx.commit();
+        },
+        "存盘失败！");
+    if (!saved) {
+        return std::unexpected(saved.error());
+    }
+    lines.commitUpdates();
+    return billNo;
+}
+
+Result<void> DeleteBill(Connection& conn, const BillTables& tables, BillRules& rules, const std::string& billNo) {
+    Dataset lines;
+    auto done = guarded(
+        [&] {
+            Transaction tx(conn);
+            const std::string master = checkedTable(conn, tables.master);
+            lines = OpenBillLines(conn, tables, billNo);
+            while (!lines.isEmpty()) {
+                lines.first();
+                rules.UndoLine(conn, lines);
+                lines.remove();
+            }
+            lines.applyUpdates(tx, tables.detail, {"rowid"});
+            conn.exec("delete from " + master + " where \"" + tables.keyField + "\" = ?", {billNo});
+            tx.commit();
+        },
+        "删除出错！");
+    if (!done) {
+        return std::unexpected(done.error());
+    }
+    return {};
+}
+
+Dataset OpenBillLines(Connection& conn, const BillTables& tables, std::string_view billNo) {
+    const std::string detail = checkedTable(conn, tables.detail);
+    return conn.query("select d.rowid as rowid, d.*, b.Name as Name from " + detail +
+                          " d left join Bookinfo b on b.Code = d.Code where d.Billno = ? order by d.rowid",
+                      {billNo});
+}
+
+Dataset OpenBillHeader(Connection& conn, const BillTables& tables, std::string_view billNo) {
+    const std::string master = checkedTable(conn, tables.master);
+    return conn.query("select * from " + master + " where \"" + tables.keyField + "\" = ?", {billNo});
+}
+
+Dataset FindBills(Connection& conn, std::string_view masterTable, const Date& from, const Date& to,
+                  std::string_view numberPart) {
+    const std::string master = checkedTable(conn, masterTable);
+    if (numberPart.empty()) {
+        return conn.query("select * from " + master + " where Dates >= ? and Dates <= ? order by BillNo desc",
+                          {from, to});
+    }
+    return conn.query("select * from " + master +
+                          " where Dates >= ? and Dates <= ? and BillNo like ? escape '\\' order by BillNo desc",
+                      {from, to, LikeContains(numberPart)});
+}
+
+std::optional<BookInfo> LookupBook(Connection& conn, std::string_view code) {
+    Statement st = conn.prepare("select Code, Name, Quantity, InPrice, OutPrice, RentPrice from Bookinfo where Code = ?");
+    st.bindAll({code});
+    if (!st.step()) {
+        return std::nullopt;
+    }
+    BookInfo b;
+    b.code = valueText(st.column(0));
+    b.name = valueText(st.column(1));
+    b.quantity = valueInt(st.column(2));
+    b.inPrice = valueMoney(st.column(3));
+    b.outPrice = valueMoney(st.column(4));
+    b.rentPrice = valueMoney(st.column(5));
+    return b;
+}
+
+BillTotals TotalsOf(const Dataset& lines) {
+    BillTotals t;
+    if (!lines.isOpen()) {
+        return t;
+    }
+    const int q = lines.fieldIndex("Quantity");
+    const int s = lines.fieldIndex("Sums");
+    const int rows = lines.recordCount() + (lines.mode() == Dataset::Mode::Insert ? 1 : 0);
+    for (int r = 0; r < rows; ++r) {
+        if (q >= 0) {
+            t.quantity += lines.fieldAt(r, q).asInt();
+        }
+        if (s >= 0) {
+            t.sums += lines.fieldAt(r, s).asMoney();
+        }
+    }
+    return t;
+}
+
+} // namespace shop

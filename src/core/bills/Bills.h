@@ -1,0 +1,78 @@
+#pragma once
+
+#include "data/Dataset.h"
+#include "data/Date.h"
+#include "data/Error.h"
+#include "data/Money.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace shop {
+
+class Connection;
+
+// The tables of one bill kind: header, lines and the header's key (also the lines' link column).
+struct BillTables {
+    std::string master;
+    std::string detail;
+    std::string keyField = "BillNo";
+};
+
+// The tables a bill window works on, from its layout rows; nothing when they are incomplete.
+std::optional<BillTables> BillTablesOf(Connection& conn, std::string_view moduleCode);
+
+// The next number of a bill kind for a business date: the two-letter prefix of the header table
+// + yymmdd + a three-digit serial after the highest stored one. Refused (DbError) past 999.
+std::string NextBillNumber(Connection& conn, std::string_view masterTable, const Date& date);
+
+// A bill kind's own steps inside the save and delete transactions.
+class BillRules {
+public:
+    virtual ~BillRules() = default;
+    // Sets the header's own fields; when a stored bill is changed, takes back what its stored
+    // lines did (stock) before the edited lines are booked.
+    virtual void FillMaster(Connection& conn, Dataset& header, const std::string& billNo, bool changing) = 0;
+    // The current line of `lines`, after its link column was set.
+    virtual void SaveLine(Connection& conn, Dataset& lines, const std::string& billNo) = 0;
+    // The current line of a bill being deleted, before it goes.
+    virtual void UndoLine(Connection& conn, Dataset& lines) = 0;
+};
+
+// Saves a bill in one transaction: a new one (numbered now) or a stored one (`editNo`); the
+// header through FillMaster, then every line (link column, SaveLine) and the lines' pending
+// inserts, changes and deletions. Returns the bill's number; on any failure nothing is written
+// and the error says "存盘失败！".
+Result<std::string> SaveBill(Connection& conn, const BillTables& tables, BillRules& rules, Dataset& lines,
+                             bool isNew, const std::string& editNo, const Date& businessDate);
+// Deletes a stored bill, its lines (UndoLine first for each) and its header, in one transaction.
+Result<void> DeleteBill(Connection& conn, const BillTables& tables, BillRules& rules, const std::string& billNo);
+
+// The lines of a bill (with their disc's name as Name), ready for editing and write-back by rowid.
+Dataset OpenBillLines(Connection& conn, const BillTables& tables, std::string_view billNo);
+// One stored header.
+Dataset OpenBillHeader(Connection& conn, const BillTables& tables, std::string_view billNo);
+// Headers of a period, newest number first, optionally those whose number contains `numberPart`.
+Dataset FindBills(Connection& conn, std::string_view masterTable, const Date& from, const Date& to,
+                  std::string_view numberPart);
+
+// What a line needs to know of a disc.
+struct BookInfo {
+    std::string code;
+    std::string name;
+    int64_t quantity = 0;
+    Money inPrice;
+    Money outPrice;
+    Money rentPrice;
+};
+std::optional<BookInfo> LookupBook(Connection& conn, std::string_view code);
+
+// Sum of the lines' Quantity and Sums (the bill's totals).
+struct BillTotals {
+    int64_t quantity = 0;
+    Money sums;
+};
+BillTotals TotalsOf(const Dataset& lines);
+
+} // namespace shop

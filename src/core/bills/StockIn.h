@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Bills.h"
+
+#include <optional>
+#include <string>
+
+namespace shop {
+
+// The stock-in bill's own steps: the header's supplier, date and operator; every line booked
+// into stock and its price remembered for the supplier; a change takes the stored delivery out
+// of stock first; a deletion takes it out for good.
+class StockInRules : public BillRules {
+public:
+    std::string supplier;
+    Date date;
+    std::string operatorName;
+
+    void FillMaster(Connection& conn, Dataset& header, const std::string& billNo, bool changing) override;
+    void SaveLine(Connection& conn, Dataset& lines, const std::string& billNo) override;
+    void UndoLine(Connection& conn, Dataset& lines) override;
+};
+
+// The price proposed for a disc from a supplier: the last price paid to that supplier, else the
+// disc's purchase price, rounded to cents.
+Money ProposedInPrice(Connection& conn, std::string_view code, std::string_view supplier);
+// Why the lines cannot be saved, or nothing: no lines (a notice), or a line with quantity 0 (an
+// error, named by its disc code).
+struct BillRefusal {
+    std::string message;
+    bool isError = false;
+};
+std::optional<BillRefusal> CheckStockInLines(const Dataset& lines);
+
+// The report's header and line data of a stored stock-in bill.
+Dataset StockInPrintHeader(Connection& conn, std::string_view billNo);
+Dataset StockInPrintLines(Connection& conn, std::string_view billNo);
+
+} // namespace shop

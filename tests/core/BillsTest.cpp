@@ -1,0 +1,171 @@
+#include "TestDb.h"
+
+#include "bills/Bills.h"
+#include "bills/Stock.h"
+#include "bills/StockIn.h"
+
+namespace shop::test {
+namespace {
+
+class BillsTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        db.exec("insert into Bookinfo (Code, Name, Quantity, InPrice) values ('D1', '英雄', 5, 13), ('D2', '天空之城', 0, 8.5),"
+                " ('D3', '无间道', 1, 10)");
+    }
+    int64_t stock(const char* code) { return valueInt(db.scalar("select Quantity from Bookinfo where Code = ?", {code})); }
+    int64_t count(const std::string& sql) { return valueInt(db.scalar(sql)); }
+
+    // A new stock-in bill with (code, quantity, price) lines.
+    Result<std::string> stockIn(const std::vector<std::tuple<const char*, int, const char*>>& lines,
+                                const std::string& supplier = "新华音像", Date date = Date(2006, 3, 15)) {
+        const BillTables t{"BookIn", "DetailIn", "BillNo"};
+        Dataset ds = OpenBillLines(db, t, "新单");
+        for (const auto& [code, qty, price] : lines) {
+            ds.append();
+            ds.setField("Code", code);
+            ds.setField("Quantity", qty);
+            ds.setField("Price", *Money::parse(price));
+            ds.setField("Sums", *Money::parse(price) * qty);
+            ds.post();
+        }
+        StockInRules rules;
+        rules.supplier = supplier;
+        rules.date = date;
+        rules.operatorName = "管理员";
+        return SaveBill(db, t, rules, ds, true, "", date);
+    }
+};
+
+TEST_F(BillsTest, NumbersRunPerKindAndDay) {
+    const Date d(2006, 3, 15);
+    EXPECT_EQ(NextBillNumber(db, "Borrowinfo", d), "ZJ060315001");
+    db.exec("insert into Borrowinfo (BillNo) values ('ZJ060315001')");
+    EXPECT_EQ(NextBillNumber(db, "Borrowinfo", d), "ZJ060315002");
+    EXPECT_EQ(NextBillNumber(db, "BookIn", d), "JH060315001"); // another kind starts again
+    db.exec("insert into Borrowinfo (BillNo) values ('ZJ060315099')");
+    EXPECT_EQ(NextBillNumber(db, "Borrowinfo", d), "ZJ060315100");
+    // A past business date continues after its own highest number.
+    db.exec("insert into Borrowinfo (BillNo) values ('ZJ060301007'), ('ZJ060316001')");
+    EXPECT_EQ(NextBillNumber(db, "Borrowinfo", Date(2006, 3, 1)), "ZJ060301008");
+    db.exec("insert into Borrowinfo (BillNo) values ('ZJ060315999')");
+    EXPECT_THROW(NextBillNumber(db, "Borrowinfo", d), DbError); // the 1000th is refused
+    EXPECT_EQ(NextBillNumber(db, "Borrowinfo", Date(2006, 3, 16)), "ZJ060316002");
+}
+
+TEST_F(BillsTest, ChangeStockAddsSubtractsAndCreates) {
+    struct Case {
+        int kind;
+        const char* code;
+        int qty;
+        int64_t before; // -1: no row
+        int64_t after;
+    };
+    const Case cases[] = {
+        {StockSubtract, "S1", 3, 5, 2},
+        {StockSubtract, "S2", 3, 1, -2},
+        {StockSubtract, "S3", 3, -1, -3},
+        {StockAdd, "S4", 4, -1, 4},
+        {StockAdd, "S5", 4, 2, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        if (c.before >= 0) {
+            db.exec("insert into Bookinfo (Code, Name, Quantity) values (?, 'x', ?)", {c.code, c.before});
+        }
+        ChangeStock(db, c.kind, c.code, c.qty);
+        EXPECT_EQ(stock(c.code), c.after);
+    }
+    EXPECT_EQ(count("select count(*) from Bookinfo where Code in ('S3', 'S4') and Name = ''"), 2);
+}
+
+TEST_F(BillsTest, StockInSavesChangesAndDeletesAsOneEach) {
+    auto no = stockIn({{"D1", 10, "12.50"}, {"D2", 3, "8.50"}});
+    ASSERT_TRUE(no) << no.error().display();
+    EXPECT_EQ(*no, "JH060315001");
+    EXPECT_EQ(stock("D1"), 15);
+    EXPECT_EQ(stock("D2"), 3);
+    Dataset h = db.query("select * from BookIn");
+    EXPECT_EQ(h.field("Supplier").asText(), "新华音像");
+    EXPECT_EQ(h.field("Dates").asText(), "2006-03-15");
+    EXPECT_EQ(h.field("Operator").asText(), "管理员");
+    EXPECT_EQ(count("select count(*) from DetailIn where Billno = 'JH060315001'"), 2);
+    // The supplier's last price is proposed next time, even above the disc's purchase price.
+    EXPECT_EQ(ProposedInPrice(db, "D1", "新华音像").toString(), "12.50");
+    EXPECT_EQ(ProposedInPrice(db, "D1", "别家").toString(), "13.00");
+
+    // Change the stored bill: D1 from 10 to 12 copies nets +2; drop the D2 line: its 3 go again.
+    const BillTables t{"BookIn", "DetailIn", "BillNo"};
+    Dataset lines = OpenBillLines(db, t, *no);
+    EXPECT_EQ(lines.field("Name").asText(), "英雄");
+    ASSERT_TRUE(lines.locate("Code", "D1"));
+    lines.setField("Quantity", 12);
+    lines.post();
+    ASSERT_TRUE(lines.locate("Code", "D2"));
+    lines.remove();
+    StockInRules rules;
+    rules.supplier = "新华音像";
+    rules.date = Date(2006, 3, 15);
+    auto again = SaveBill(db, t, rules, lines, false, *no, Date(2006, 3, 20));
+    ASSERT_TRUE(again) << again.error().display();
+    EXPECT_EQ(*again, *no); // a change keeps the number
+    EXPECT_EQ(stock("D1"), 17);
+    EXPECT_EQ(stock("D2"), 0);
+    EXPECT_EQ(count("select count(*) from DetailIn"), 1);
+
+    // Deleting takes every copy out again, lines and header go, remembered prices stay.
+    ASSERT_TRUE(DeleteBill(db, t, rules, *no));
+    EXPECT_EQ(stock("D1"), 5);
+    EXPECT_EQ(count("select count(*) from DetailIn") + count("select count(*) from BookIn"), 0);
+    EXPECT_EQ(count("select count(*) from SupplierPrice"), 2);
+}
+
+TEST_F(BillsTest, AFailingLineLeavesNothingBehind) {
+    db.exec("create trigger NoBad before insert on DetailIn when new.Code = 'D3'"
+            " begin select raise(abort, 'line refused'); end");
+    auto no = stockIn({{"D1", 2, "12.00"}, {"D3", 1, "9.00"}}, "", Date(2006, 3, 15));
+    ASSERT_FALSE(no);
+    EXPECT_EQ(no.error().message, "存盘失败！");
+    EXPECT_NE(no.error().detail.find("line refused"), std::string::npos);
+    EXPECT_EQ(count("select count(*) from BookIn") + count("select count(*) from DetailIn") +
+                  count("select count(*) from SupplierPrice"),
+              0);
+    EXPECT_EQ(stock("D1"), 5);
+    EXPECT_FALSE(db.inTransaction());
+    // The same bill without the refused line goes through; the empty supplier is remembered as such.
+    ASSERT_TRUE(stockIn({{"D1", 2, "12.00"}}, "", Date(2006, 3, 15)));
+    EXPECT_EQ(ProposedInPrice(db, "D1", "").toString(), "12.00");
+}
+
+TEST_F(BillsTest, StockInChecksAndPrintData) {
+    const BillTables t{"BookIn", "DetailIn", "BillNo"};
+    Dataset lines = OpenBillLines(db, t, "新单");
+    auto refusal = CheckStockInLines(lines);
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->message, "请输入业务明细数据,否则不能保存!");
+    EXPECT_FALSE(refusal->isError);
+    lines.append();
+    lines.setField("Code", "D2");
+    lines.setField("Quantity", 0);
+    lines.post();
+    refusal = CheckStockInLines(lines);
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->message, "D2数量为零,不能存盘!");
+    EXPECT_TRUE(refusal->isError);
+
+    auto no = stockIn({{"D1", 2, "12.50"}, {"D2", 1, "8.00"}});
+    ASSERT_TRUE(no);
+    Dataset head = StockInPrintHeader(db, *no);
+    EXPECT_EQ(head.field("TotalQuantity").asInt(), 3);
+    EXPECT_EQ(head.field("TotalSum").asMoney().toString(), "33.00");
+    Dataset printLines = StockInPrintLines(db, *no);
+    EXPECT_EQ(printLines.recordCount(), 2);
+    EXPECT_EQ(printLines.field("BookName").asText(), "英雄");
+    Dataset found = FindBills(db, "BookIn", Date(2006, 3, 1), Date(2006, 3, 31), "0315");
+    EXPECT_EQ(found.recordCount(), 1);
+    EXPECT_EQ(FindBills(db, "BookIn", Date(2006, 3, 1), Date(2006, 3, 31), "%").recordCount(), 0);
+}
+
+} // namespace
+} // namespace shop::test

@@ -65,8 +65,8 @@ std::string unescapeXml(std::string s) {
 }
 
 struct XCell {
-    std::string type;  // the t attribute: "inlineStr" for texts, empty for numbers and blanks
-    std::string value; // the number or the text; empty for a blank cell
+    std::string type;   // the t attribute: "inlineStr" for texts, empty for numbers and blanks
+    std::string value;  // the number or the text; empty for a blank cell
     std::string format; // the number format's code ("General" when none)
 };
 
@@ -145,8 +145,8 @@ protected:
 };
 
 TEST(ColumnLetterTest, ExcelOrderWithinAToZZ) {
-    const std::pair<int, const char*> cases[] = {{-5, "A"}, {0, "A"},    {1, "A"},     {26, "Z"},
-                                                 {27, "AA"}, {52, "AZ"}, {53, "BA"},   {702, "ZZ"},
+    const std::pair<int, const char*> cases[] = {{-5, "A"},   {0, "A"},     {1, "A"},   {26, "Z"},
+                                                 {27, "AA"},  {52, "AZ"},   {53, "BA"}, {702, "ZZ"},
                                                  {703, "ZZ"}, {99999, "ZZ"}};
     for (const auto& [n, letters] : cases) {
         EXPECT_EQ(ColumnLetter(n), letters) << n;
@@ -155,7 +155,8 @@ TEST(ColumnLetterTest, ExcelOrderWithinAToZZ) {
     std::string previous = ColumnLetter(1);
     for (int n = 2; n <= 702; ++n) {
         const std::string letters = ColumnLetter(n);
-        EXPECT_TRUE(letters.size() > previous.size() || (letters.size() == previous.size() && letters > previous))
+        EXPECT_TRUE(letters.size() > previous.size() ||
+                    (letters.size() == previous.size() && letters > previous))
             << n << ": " << previous << " then " << letters;
         previous = letters;
     }
@@ -304,7 +305,11 @@ TEST_F(XlsxExportTest, ColumnWidthsFollowContents) {
                           "'2006-03-05' as Day, 'x' as Short union all select '天空', 'ab', 'x', 1, '', 'y'",
                           {std::string(200, 'w')});
     ASSERT_TRUE(exportXlsx(out(), ds,
-                           {{"Cjk", "名"}, {"Ascii", "A"}, {"Long", "L"}, {"Price", "P"}, {"Day", "D"},
+                           {{"Cjk", "名"},
+                            {"Ascii", "A"},
+                            {"Long", "L"},
+                            {"Price", "P"},
+                            {"Day", "D"},
                             {"Short", "很长的一个标题"}}));
     const Sheet sheet(out());
     // Units of the widest entry, plus two of padding.

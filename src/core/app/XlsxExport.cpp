@@ -32,7 +32,7 @@ constexpr size_t MaxSheetNameChars = 31;
 constexpr size_t MaxCellChars = 32767; // Excel keeps no more in a cell
 // Column widths in Excel's units (the width of a digit); a wide character takes two.
 constexpr int WidthPadding = 2;
-constexpr int MinWidth = 4;
+constexpr int MinWidth = 6;
 constexpr int MaxWidth = 60;
 
 bool isLead(unsigned char b) {
@@ -103,8 +103,7 @@ std::optional<double> excelDate(std::string_view s) {
     return days < 61 ? days - 1 : days;
 }
 
-template <typename T>
-int printedLength(T value) {
+template <typename T> int printedLength(T value) {
     char buf[400];
     std::to_chars_result r;
     if constexpr (std::is_floating_point_v<T>) {
@@ -159,7 +158,8 @@ void writeText(lxw_worksheet* ws, lxw_row_t row, lxw_col_t col, const std::strin
         // An empty text is a value that was written: the cell is there, with nothing in it.
         check(worksheet_write_blank(ws, row, col, blank));
     } else if (text.size() > MaxCellChars) {
-        check(worksheet_write_string(ws, row, col, std::string(firstChars(text, MaxCellChars)).c_str(), nullptr));
+        check(worksheet_write_string(ws, row, col, std::string(firstChars(text, MaxCellChars)).c_str(),
+                                     nullptr));
     } else {
         check(worksheet_write_string(ws, row, col, text.c_str(), nullptr));
     }
@@ -284,8 +284,8 @@ std::string ExportSheetName(std::string_view requested) {
     return name.empty() ? std::string(DefaultSheetName) : name;
 }
 
-Result<void> exportXlsx(const std::filesystem::path& file, Dataset& dataset, const std::vector<ExportColumn>& columns,
-                        const XlsxExportOptions& options) {
+Result<void> exportXlsx(const std::filesystem::path& file, Dataset& dataset,
+                        const std::vector<ExportColumn>& columns, const XlsxExportOptions& options) {
     if (!dataset.isOpen()) {
         return std::unexpected(Error{"数据未打开，无法导出", "", 0});
     }
@@ -293,7 +293,8 @@ Result<void> exportXlsx(const std::filesystem::path& file, Dataset& dataset, con
     if (FILE* probe = std::fopen(file.c_str(), "wb")) {
         std::fclose(probe);
     } else {
-        return std::unexpected(Error{"无法写入文件：" + file.string(), std::generic_category().message(errno), errno});
+        return std::unexpected(
+            Error{"无法写入文件：" + file.string(), std::generic_category().message(errno), errno});
     }
     Error failure;
     try {

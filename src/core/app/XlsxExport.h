@@ -43,7 +43,7 @@ std::string ExportSheetName(std::string_view requested);
 // pending edit or append is posted first, and the cursor is left after the last row.
 // The sheet is streamed to disk row by row, so memory stays flat however many rows there are.
 // Never throws; a failure leaves no file behind and carries the operator's message.
-Result<void> exportXlsx(const std::filesystem::path& file, Dataset& dataset, const std::vector<ExportColumn>& columns,
-                        const XlsxExportOptions& options = {});
+Result<void> exportXlsx(const std::filesystem::path& file, Dataset& dataset,
+                        const std::vector<ExportColumn>& columns, const XlsxExportOptions& options = {});
 
 } // namespace shop

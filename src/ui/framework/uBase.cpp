@@ -177,19 +177,13 @@ TMDIBase::TMDIBase(QWidget* parent) : TFrmBase(parent) {
     BtClose->setEnabled(false);
 
     connect(BtHelp, &QToolButton::clicked, this, [this] { OpenHelp(HelpTopic); });
-    connect(BtAdd, &QToolButton::clicked, this, [this] {
-        DoAdd();
-        SetState(1);
-    });
-    connect(BtEdit, &QToolButton::clicked, this, [this] {
-        DoEdit();
-        SetState(2);
-    });
-    connect(BtSave, &QToolButton::clicked, this, [this] { DoSave(); });
-    connect(BtClose, &QToolButton::clicked, this, [this] {
-        DoCancel();
-        SetBrowseButtons();
-    });
+    connect(BtAdd, &QToolButton::clicked, this, [this] { RunGuarded([this] { BtAddClick(); }); });
+    connect(BtEdit, &QToolButton::clicked, this, [this] { RunGuarded([this] { BtEditClick(); }); });
+    connect(BtSave, &QToolButton::clicked, this, [this] { RunGuarded([this] { BtSaveClick(); }); });
+    connect(BtClose, &QToolButton::clicked, this, [this] { RunGuarded([this] { BtCloseClick(); }); });
+    connect(BtDelete, &QToolButton::clicked, this, [this] { RunGuarded([this] { BtDeleteClick(); }); });
+    connect(BtFind, &QToolButton::clicked, this, [this] { RunGuarded([this] { BtFindClick(); }); });
+    connect(BtPrint, &QToolButton::clicked, this, [this] { RunGuarded([this] { BtPrintClick(); }); });
     connect(BtExit, &QToolButton::clicked, this, [this] { CloseWindow(); });
 }
 
@@ -217,9 +211,12 @@ void TMDIBase::DoCancel() {
     SetState(0);
 }
 
-void TMDIBase::DoEdit() {
-    BeforeEdit();
+bool TMDIBase::DoEdit() {
+    if (!BeforeEdit()) {
+        return false;
+    }
     setModeButtons(true, false, true, true, false, true, false);
+    return true;
 }
 
 void TMDIBase::DoAdd() {
@@ -227,6 +224,22 @@ void TMDIBase::DoAdd() {
     DBGrid1->setEnabled(true);
     PanelBottom->setEnabled(true);
     setModeButtons(true, false, true, false, false, true, false);
+}
+
+void TMDIBase::BtAddClick() {
+    DoAdd();
+    SetState(1);
+}
+
+void TMDIBase::BtEditClick() {
+    if (DoEdit()) {
+        SetState(2);
+    }
+}
+
+void TMDIBase::BtCloseClick() {
+    DoCancel();
+    SetBrowseButtons();
 }
 
 void TMDIBase::SetState(int s) {

@@ -46,13 +46,24 @@ public:
 
     void InitForm() override;
     virtual void SetBrowseButtons();
-    virtual void BeforeEdit() {}
+    // False refuses the change (the window has said why).
+    virtual bool BeforeEdit() { return true; }
     virtual void DoSave() {}
     virtual void DoCancel();
     virtual void BeforeDelete() {}
-    virtual void DoEdit();
+    // False when BeforeEdit refused.
+    virtual bool DoEdit();
     virtual void DoAdd();
     void SetState(int s);
+
+    // The tool buttons' handlers; the bill windows replace several of them.
+    virtual void BtAddClick();
+    virtual void BtEditClick();
+    virtual void BtSaveClick() { DoSave(); }
+    virtual void BtCloseClick();
+    virtual void BtDeleteClick() {}
+    virtual void BtFindClick() {}
+    virtual void BtPrintClick() {}
 
     QToolButton* BtHelp;
     QToolButton* BtInterface;

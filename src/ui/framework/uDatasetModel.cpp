@@ -17,6 +17,7 @@ void TDatasetModel::setDataset(shop::Dataset* dataset) {
         m_fieldIndex.push_back(m_dataset ? m_dataset->fieldIndex(c.field.toStdString()) : -1);
     }
     endResetModel();
+    m_knownRows = rowCount();
 }
 
 void TDatasetModel::setColumns(std::vector<GridColumn> columns) {
@@ -32,11 +33,20 @@ void TDatasetModel::setColumns(std::vector<GridColumn> columns) {
         m_fieldIndex.push_back(m_dataset ? m_dataset->fieldIndex(c.field.toStdString()) : -1);
     }
     endResetModel();
+    m_knownRows = rowCount();
 }
 
 void TDatasetModel::refresh() {
+    // The same number of rows is repainted in place, so the view keeps its current cell (a line
+    // posted after its code was typed stays current); otherwise the view starts over.
+    const int rows = rowCount();
+    if (rows == m_knownRows && rows > 0 && !m_columns.empty()) {
+        emit dataChanged(index(0, 0), index(rows - 1, int(m_columns.size()) - 1));
+        return;
+    }
     beginResetModel();
     endResetModel();
+    m_knownRows = rows;
 }
 
 int TDatasetModel::rowCount(const QModelIndex& parent) const {
@@ -140,6 +150,7 @@ bool TDatasetModel::setData(const QModelIndex& index, const QVariant& value, int
         }
         m_dataset->setField(m_dataset->fieldName(f), value.toInt() == Qt::Checked);
         emit dataChanged(index, index);
+        emit cellEdited(index);
         return true;
     }
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) {
@@ -168,6 +179,7 @@ bool TDatasetModel::setData(const QModelIndex& index, const QVariant& value, int
     }
     m_dataset->setField(m_dataset->fieldName(f), p);
     emit dataChanged(index, index);
+    emit cellEdited(index);
     return true;
 }
 

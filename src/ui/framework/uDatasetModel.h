@@ -53,11 +53,16 @@ public:
     // Text of a stored value as a grid shows it: money and other reals with two decimals.
     static QString DisplayText(const shop::Value& v);
 
+signals:
+    // The operator changed one cell (not sent by refresh()).
+    void cellEdited(const QModelIndex& index);
+
 private:
     shop::Dataset* m_dataset = nullptr;
     std::vector<GridColumn> m_columns;
     std::vector<int> m_fieldIndex;
     bool m_editable = false;
+    int m_knownRows = 0; // the rows the views were last told of
 };
 
 // Applies the model's column widths and visibility to a view.

@@ -49,16 +49,17 @@ std::vector<shop::ExportColumn> TLxExcelExport::GridColumns(const QTableView* gr
         if (logical < 0 || grid->isColumnHidden(logical)) {
             continue;
         }
-        columns.push_back({model->headerData(logical, Qt::Horizontal, FieldNameRole).toString().toStdString(),
-                           model->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString().toStdString()});
+        columns.push_back(
+            {model->headerData(logical, Qt::Horizontal, FieldNameRole).toString().toStdString(),
+             model->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString().toStdString()});
     }
     return columns;
 }
 
 QString TLxExcelExport::NewFilePath() const {
     const QDir folder(m_outputFolder.isEmpty() ? documentsFolder() : m_outputFolder);
-    const QString stem =
-        QStringLiteral("导出数据-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    const QString stem = QStringLiteral("导出数据-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
     QString path = folder.filePath(stem + QStringLiteral(".xlsx"));
     for (int n = 2; QFileInfo::exists(path); ++n) {
         path = folder.filePath(stem + QStringLiteral("-%1.xlsx").arg(n));

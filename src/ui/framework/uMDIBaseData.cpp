@@ -5,6 +5,8 @@
 #include "data/Error.h"
 #include "data/Layouts.h"
 #include "uFunction.h"
+#include "uLxExcelExport.h"
+#include "uReportRun.h"
 #include "uSetInterface.h"
 
 #include <QAction>
@@ -300,19 +302,22 @@ void TMDIBaseData::N2Click() {
 }
 
 void TMDIBaseData::ReportPreview() {
-    ShowInfo(QStringLiteral("该功能尚未完成"));
+    RunReport(ReportAction::Preview, ReportFile, nullptr, &ADOqData, this);
 }
 
 void TMDIBaseData::ReportPrint() {
-    ShowInfo(QStringLiteral("该功能尚未完成"));
+    RunReport(ReportAction::Print, ReportFile, nullptr, &ADOqData, this);
 }
 
 void TMDIBaseData::ReportDesign() {
-    ShowInfo(QStringLiteral("该功能尚未完成"));
+    RunReport(ReportAction::Design, ReportFile, nullptr, &ADOqData, this);
 }
 
 void TMDIBaseData::ExportExcel() {
-    ShowInfo(QStringLiteral("该功能尚未完成"));
+    TLxExcelExport exporter;
+    // A list shows an empty cell where the table holds nothing.
+    exporter.SetNullCells(TLxExcelExport::nrWriteEmpty);
+    exporter.ExportGrid(DBGrid1);
 }
 
 bool TMDIBaseData::FormKeyDown(QKeyEvent* event) {

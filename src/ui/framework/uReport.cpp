@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QPageSize>
 #include <QPagedPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
@@ -22,6 +23,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace shop::ui {
@@ -33,6 +35,7 @@ constexpr int FormatVersion = 1;
 constexpr double PointInMm = 25.4 / 72.0;
 constexpr double BandGap = 2.0;     // mm between the bands
 constexpr double CellPadding = 1.2; // mm inside a cell, left and right
+constexpr int PdfResolution = 300;  // dpi of the PDF writer, and of the text recorder that mirrors it
 
 struct PageSizeName {
     const char* name;
@@ -681,7 +684,117 @@ int TReport::PageCount() const {
 
 // Painting ---------------------------------------------------------------------------------------
 
+namespace {
+
+// Paints nothing: keeps each text run the painter hands over, with where it starts, page by page.
+class TextRecorderEngine final : public QPaintEngine {
+public:
+    TextRecorderEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+
+    std::vector<std::vector<ReportText>> pages; // positions in device pixels
+
+    void newPage() { pages.emplace_back(); }
+
+    bool begin(QPaintDevice*) override {
+        pages.assign(1, {});
+        m_transform = QTransform();
+        return true;
+    }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+    void updateState(const QPaintEngineState& changed) override {
+        if (changed.state() & QPaintEngine::DirtyTransform) {
+            m_transform = changed.transform();
+        }
+    }
+
+    void drawTextItem(const QPointF& p, const QTextItem& item) override {
+        const QPointF at = m_transform.map(p);
+        const qreal width = item.width() * m_transform.m11();
+        std::vector<ReportText>& page = pages.back();
+        // A text falls into runs where the font changes; a run that goes on where the last one
+        // stopped belongs to the same text.
+        if (!page.empty() && std::abs(page.back().pos.y() - at.y()) < 0.5 &&
+            std::abs(page.back().pos.x() + m_lastWidth - at.x()) < 1.0) {
+            page.back().text += item.text();
+            m_lastWidth += width;
+            return;
+        }
+        page.push_back({item.text(), at});
+        m_lastWidth = width;
+    }
+
+    using QPaintEngine::drawEllipse;
+    using QPaintEngine::drawLines;
+    using QPaintEngine::drawPoints;
+    using QPaintEngine::drawPolygon;
+    using QPaintEngine::drawRects;
+    void drawRects(const QRectF*, int) override {}
+    void drawLines(const QLineF*, int) override {}
+    void drawEllipse(const QRectF&) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawPoints(const QPointF*, int) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+
+private:
+    QTransform m_transform;
+    qreal m_lastWidth = 0;
+};
+
+// A page of the given printable size at the PDF writer's resolution, so texts are measured and
+// cut exactly as in the PDF.
+class TextRecorderDevice final : public QPaintDevice {
+public:
+    explicit TextRecorderDevice(QSizeF sizeMm) : m_sizeMm(sizeMm) {}
+    ~TextRecorderDevice() override = default;
+
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    void newPage() { m_engine.newPage(); }
+    const std::vector<std::vector<ReportText>>& pages() const { return m_engine.pages; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+        case PdmWidth:
+            return int(std::lround(m_sizeMm.width() / 25.4 * PdfResolution));
+        case PdmHeight:
+            return int(std::lround(m_sizeMm.height() / 25.4 * PdfResolution));
+        case PdmWidthMM:
+            return int(std::lround(m_sizeMm.width()));
+        case PdmHeightMM:
+            return int(std::lround(m_sizeMm.height()));
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return PdfResolution;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        }
+        return QPaintDevice::metric(metric);
+    }
+
+private:
+    QSizeF m_sizeMm;
+    mutable TextRecorderEngine m_engine;
+};
+
+} // namespace
+
 bool TReport::Render(QPagedPaintDevice& device) const {
+    return renderPages(device, [&device] { return device.newPage(); });
+}
+
+bool TReport::renderPages(QPaintDevice& device, const std::function<bool()>& newPage) const {
     QPainter p;
     if (!p.begin(&device)) {
         return false;
@@ -691,12 +804,31 @@ bool TReport::Render(QPagedPaintDevice& device) const {
     const Geometry g = geometry(device.width() / pxPerMm, device.height() / pxPerMmY);
     const std::vector<PagePlan> pages = paginate(g);
     for (size_t i = 0; i < pages.size(); ++i) {
-        if (i > 0 && !device.newPage()) {
+        if (i > 0 && !newPage()) {
             return false;
         }
         paintPage(p, g, pxPerMm, pages[i], int(i) + 1, int(pages.size()));
     }
     return p.end();
+}
+
+std::vector<std::vector<ReportText>> TReport::DrawnTexts() const {
+    const QRectF paint = m_layout.pageLayout().paintRect(QPageLayout::Millimeter);
+    TextRecorderDevice device(paint.size());
+    if (!renderPages(device, [&device] {
+            device.newPage();
+            return true;
+        })) {
+        return {};
+    }
+    std::vector<std::vector<ReportText>> pages = device.pages();
+    const double pxPerMm = PdfResolution / 25.4;
+    for (auto& page : pages) {
+        for (ReportText& t : page) {
+            t.pos /= pxPerMm;
+        }
+    }
+    return pages;
 }
 
 void TReport::paintPage(QPainter& p, const Geometry& g, double k, const PagePlan& page, int pageNo,
@@ -847,7 +979,7 @@ bool TReport::ExportPdf(const QString& path) const {
     bool painted = false;
     {
         QPdfWriter writer(path);
-        writer.setResolution(300);
+        writer.setResolution(PdfResolution);
         writer.setPageLayout(m_layout.pageLayout());
         writer.setCreator(QCoreApplication::applicationName());
         if (!m_layout.title.empty()) {

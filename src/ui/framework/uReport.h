@@ -11,14 +11,17 @@
 #include <QDateTime>
 #include <QMarginsF>
 #include <QPageLayout>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
 
 class QPagedPaintDevice;
+class QPaintDevice;
 class QPainter;
 class QWidget;
 
@@ -94,6 +97,13 @@ QStringList ReportPageSizes();
 // One cell as the report prints it.
 QString FormatReportValue(const shop::Value& value, ReportFormat format);
 
+// One piece of text a report page draws: its text and the start of its baseline, in millimetres
+// from the top left corner of the printable area.
+struct ReportText {
+    QString text;
+    QPointF pos;
+};
+
 // report/<fileName> beside the program.
 QString ReportFilePath(const QString& fileName);
 // Where Print() writes its PDF when the machine has no printer: report/output/ beside the program,
@@ -142,6 +152,10 @@ public:
     bool ExportPdf(const QString& path) const;
     // Paints every page on a device whose painter is not yet begun (a printer or a PDF writer).
     bool Render(QPagedPaintDevice& device) const;
+    // The texts each page draws, in drawing order, laid out as ExportPdf() lays them out. A PDF
+    // reader's text extraction loses glyphs and spaces, so this is how the printed words are read
+    // back.
+    std::vector<std::vector<ReportText>> DrawnTexts() const;
 
 private:
     struct Geometry;
@@ -152,6 +166,7 @@ private:
     };
     Geometry geometry(double widthMm, double heightMm) const;
     std::vector<PagePlan> paginate(const Geometry& g) const;
+    bool renderPages(QPaintDevice& device, const std::function<bool()>& newPage) const;
     void paintPage(QPainter& p, const Geometry& g, double pxPerMm, const PagePlan& page, int pageNo,
                    int pageCount) const;
     QString expand(const QString& text, int pageNo, int pageCount) const;

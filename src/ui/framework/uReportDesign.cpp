@@ -255,12 +255,12 @@ QWidget* TFrmReportDesign::buildPageTab() {
             }
         });
     };
-    onNumber(EdMarginLeft, [this](double v) { m_layout.margins.setLeft(v); });
-    onNumber(EdMarginTop, [this](double v) { m_layout.margins.setTop(v); });
-    onNumber(EdMarginRight, [this](double v) { m_layout.margins.setRight(v); });
-    onNumber(EdMarginBottom, [this](double v) { m_layout.margins.setBottom(v); });
-    onNumber(EdFontSize, [this](double v) { m_layout.fontSize = v; });
-    onNumber(EdRowHeight, [this](double v) { m_layout.rowHeight = v; });
+    onNumber(EdMarginLeft, [this](double value) { m_layout.margins.setLeft(value); });
+    onNumber(EdMarginTop, [this](double value) { m_layout.margins.setTop(value); });
+    onNumber(EdMarginRight, [this](double value) { m_layout.margins.setRight(value); });
+    onNumber(EdMarginBottom, [this](double value) { m_layout.margins.setBottom(value); });
+    onNumber(EdFontSize, [this](double value) { m_layout.fontSize = value; });
+    onNumber(EdRowHeight, [this](double value) { m_layout.rowHeight = value; });
     connect(GridTitle, &QTableWidget::itemChanged, this,
             [this](QTableWidgetItem* item) { itemEdited(ListKind::Title, item->row(), item->column()); });
     return tab;

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QDoubleValidator>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -142,7 +143,12 @@ void TFrmReaderTypeDataEdit::InitForm() {
 
 bool TFrmReaderTypeDataEdit::eventFilter(QObject* watched, QEvent* event) {
     if (watched == EditCode && event->type() == QEvent::FocusOut) {
-        EditCodeExit();
+        // Only the operator leaving the box checks it: the dialog losing activation (closing after
+        // a save, another window coming up) would find the level just saved and call it a repeat.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            EditCodeExit();
+        }
     }
     return TFrmBaseDataEdit::eventFilter(watched, event);
 }
@@ -164,6 +170,21 @@ bool TFrmReaderTypeDataEdit::Validate() {
         ShowInfo(QStringLiteral("类别名称必须填写！"));
         EditCode->setFocus();
         return false;
+    }
+    // A save by its shortcut never leaves the box, so the repeat check runs here too.
+    if (EditMode == 1) {
+        bool repeated = false;
+        if (!RunGuarded([&] {
+                repeated = shop::ReaderTypeExists(DMData->ADOConnection1(), EditCode->text().trimmed().toStdString());
+            })) {
+            return false;
+        }
+        if (repeated) {
+            ShowInfo(QStringLiteral("该类别已有重码！请重新录入"));
+            EditCode->clear();
+            EditCode->setFocus();
+            return false;
+        }
     }
     return true;
 }

@@ -27,6 +27,13 @@ std::optional<BillTables> BillTablesOf(Connection& conn, std::string_view module
 // + yymmdd + a three-digit serial after the highest stored one. Refused (DbError) past 999.
 std::string NextBillNumber(Connection& conn, std::string_view masterTable, const Date& date);
 
+// Why a bill cannot be saved: the operator's message, and whether it is shown as an error (stock and
+// quantity) rather than a notice.
+struct BillRefusal {
+    std::string message;
+    bool isError = false;
+};
+
 // A bill kind's own steps inside the save and delete transactions.
 class BillRules {
 public:

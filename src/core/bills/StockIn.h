@@ -26,10 +26,6 @@ public:
 Money ProposedInPrice(Connection& conn, std::string_view code, std::string_view supplier);
 // Why the lines cannot be saved, or nothing: no lines (a notice), or a line with quantity 0 (an
 // error, named by its disc code).
-struct BillRefusal {
-    std::string message;
-    bool isError = false;
-};
 std::optional<BillRefusal> CheckStockInLines(const Dataset& lines);
 
 // The report's header and line data of a stored stock-in bill.

@@ -2,6 +2,7 @@
 
 #include "admin/Operators.h"
 #include "admin/uSysDate.h"
+#include "bills/uBillIn.h"
 #include "bills/uBookExceedList.h"
 #include "framework/uFunction.h"
 #include "members/uReaderTypeData.h"
@@ -197,8 +198,9 @@ void TFrmMain::buildMenu() {
 
     // Functions whose windows are still to come say so instead of doing nothing.
     connect(NReaderSortSet, &QAction::triggered, this, [this] { OpenChildForm<TFrmReaderTypeData>(); });
+    connect(NIn, &QAction::triggered, this, [this] { OpenChildForm<TFrmBillIn>(); });
     for (QAction* a : {NBookWordSet, NBookSet, NReaderSet, NBookReject, NBookShort, NBorrow, NReturn,
-                       NOut, NIn, NQryBorrow, NQryOut, NQryIn, NBorrowList, NBorrowList1, NDayBorrow, NDayReturn,
+                       NOut, NQryBorrow, NQryOut, NQryIn, NBorrowList, NBorrowList1, NDayBorrow, NDayReturn,
                        NDayIn, NDayOut, NQryStatDlt, NQryStatTotal, NChangePassword, NOperatorRight, NParameter,
                        NCopa, NBackup, NRestore, NClearData}) {
         connect(a, &QAction::triggered, this, [this] { notReady(); });

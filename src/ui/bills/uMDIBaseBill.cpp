@@ -1,0 +1,585 @@
+#include "uMDIBaseBill.h"
+
+#include "app/uDMData.h"
+#include "bills/uFindBill.h"
+#include "bills/uFindBook.h"
+#include "data/Connection.h"
+#include "data/Error.h"
+#include "data/Layouts.h"
+#include "framework/uFunction.h"
+#include "framework/uReportRun.h"
+#include "framework/uSetInterface.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace shop::ui {
+
+namespace {
+
+const QString NewBill = QStringLiteral("新单");
+
+bool isField(const QString& a, const char* b) {
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+TMDIBaseBill::TMDIBaseBill(QWidget* parent) : TMDIBase(parent), LineModel(new TDatasetModel(this)) {
+    // Header panel: bill number on the left, the window's own fields in Panel2.
+    Panel1 = new QFrame(PanelTitle);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto* header = new QHBoxLayout(Panel1);
+    header->setContentsMargins(0, 0, 0, 0);
+    Label5 = new QLabel(QStringLiteral("单据编号:"), Panel1);
+    EditNo = new QLineEdit(Panel1);
+    EditNo->setObjectName(QStringLiteral("EditNo"));
+    EditNo->setReadOnly(true);
+    EditNo->setEnabled(false);
+    EditNo->setMaximumWidth(130);
+    Panel2 = new QFrame(Panel1);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    header->addWidget(Label5);
+    header->addWidget(EditNo);
+    header->addWidget(Panel2, 1);
+    auto* titleLayout = static_cast<QHBoxLayout*>(PanelTitle->layout());
+    auto* column = new QVBoxLayout();
+    titleLayout->removeWidget(LbCaption);
+    column->addWidget(LbCaption);
+    column->addWidget(Panel1);
+    titleLayout->addLayout(column);
+
+    DBGrid1->setModel(LineModel);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed);
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    DBGrid1->installEventFilter(this);
+    PopupMenu1 = new QMenu(DBGrid1);
+    NAddLine = PopupMenu1->addAction(QStringLiteral("新增明细(F4)"));
+    NDeleteLine = PopupMenu1->addAction(QStringLiteral("删除明细(F3)"));
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(pos)); });
+    connect(NAddLine, &QAction::triggered, this, [this] { RunGuarded([this] { appendLine(); }); });
+    connect(NDeleteLine, &QAction::triggered, this, [this] { RunGuarded([this] { deleteCurrentLine(false); }); });
+    connect(DBGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid() && isField(LineModel->columns()[size_t(index.column())].field, "Code")) {
+            RunGuarded([&] { PickBookForLine(index.data().toString()); });
+        }
+    });
+    connect(LineModel, &TDatasetModel::cellEdited, this,
+            [this](const QModelIndex& cell) { RunGuarded([&] { onLineChanged(cell); }); });
+
+    // Totals under the grid.
+    Panel4 = PanelBottom;
+    auto* totals = new QHBoxLayout();
+    Label8 = new QLabel(QStringLiteral("数量合计:"), Panel4);
+    Edit1 = new QLineEdit(Panel4);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Label9 = new QLabel(QStringLiteral("金额合计:"), Panel4);
+    Edit2 = new QLineEdit(Panel4);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    for (QLineEdit* e : {Edit1, Edit2}) {
+        e->setReadOnly(true);
+        e->setAlignment(Qt::AlignRight);
+        e->setMaximumWidth(120);
+        e->setFocusPolicy(Qt::NoFocus);
+    }
+    totals->addStretch();
+    totals->addWidget(Label8);
+    totals->addWidget(Edit1);
+    totals->addWidget(Label9);
+    totals->addWidget(Edit2);
+    static_cast<QVBoxLayout*>(Panel4->layout())->addLayout(totals);
+
+    BtDelete->setText(QStringLiteral("删除单(&D)"));
+    BtFind->setToolTip(QStringLiteral("查找单据"));
+    BtPrint->setPopupMode(QToolButton::MenuButtonPopup);
+    N4 = ActPreview;
+    N5 = ActDesign;
+    connect(N4, &QAction::triggered, this, [this] { RunGuarded([this] { N4Click(); }); });
+    connect(N5, &QAction::triggered, this, [this] { RunGuarded([this] { N5Click(); }); });
+    connect(BtInterface, &QToolButton::clicked, this, [this] { RunGuarded([this] { BtInterfaceClick(); }); });
+}
+
+void TMDIBaseBill::InitForm() {
+    TMDIBase::InitForm();
+    RunGuarded([this] {
+        shop::Connection& conn = DMData->ADOConnection1();
+        if (auto t = shop::BillTablesOf(conn, objectName().toStdString())) {
+            Tables = *t;
+            MasterTable = QString::fromStdString(t->master);
+            DetailTable = QString::fromStdString(t->detail);
+            KeyField = QString::fromStdString(t->keyField);
+        }
+        BuildLineColumns();
+    });
+    setPanelsEnabled(false);
+    BtPrint->setEnabled(false);
+    RefreshTotals();
+}
+
+void TMDIBaseBill::BuildLineColumns() {
+    if (DetailTable.isEmpty()) {
+        return;
+    }
+    const auto rows = shop::LayoutRows(DMData->ADOConnection1(), DetailTable.toStdString(), true);
+    std::vector<GridColumn> cols;
+    for (const shop::LayoutColumn& c : shop::BuildLayoutColumns(rows)) {
+        GridColumn g;
+        g.field = QString::fromStdString(c.field);
+        g.title = QString::fromStdString(c.title);
+        g.width = c.width;
+        for (const char* ro : {"Name", "RentPrice", "RentSum", "Sums"}) {
+            if (isField(g.field, ro)) {
+                g.readOnly = true;
+            }
+        }
+        cols.push_back(std::move(g));
+    }
+    LineModel->setColumns(std::move(cols));
+    ApplyGridColumns(DBGrid1, *LineModel);
+}
+
+int TMDIBaseBill::LineColumn(const QString& field) const {
+    const auto& cols = LineModel->columns();
+    for (size_t i = 0; i < cols.size(); ++i) {
+        if (cols[i].field.compare(field, Qt::CaseInsensitive) == 0) {
+            return int(i);
+        }
+    }
+    return -1;
+}
+
+void TMDIBaseBill::setPanelsEnabled(bool on) {
+    Panel1->setEnabled(on);
+    DBGrid1->setEnabled(on);
+    Panel4->setEnabled(on);
+}
+
+void TMDIBaseBill::OpenLines(const QString& billNo) {
+    AdoqBillDlt = shop::OpenBillLines(DMData->ADOConnection1(), Tables, billNo.toStdString());
+    LineModel->setDataset(&AdoqBillDlt);
+    LineModel->setEditable(true);
+    ApplyGridColumns(DBGrid1, *LineModel);
+    RefreshTotals();
+}
+
+void TMDIBaseBill::RefreshTotals() {
+    const shop::BillTotals t = shop::TotalsOf(AdoqBillDlt);
+    Edit1->setText(QString::fromStdString(shop::Money::fromYuan(t.quantity).toString()));
+    Edit2->setText(QString::fromStdString(t.sums.toString()));
+}
+
+void TMDIBaseBill::SetBrowseButtons() {
+    TMDIBase::SetBrowseButtons();
+    setPanelsEnabled(false);
+    BtPrint->setEnabled(false);
+}
+
+bool TMDIBaseBill::BeforeEdit() {
+    if (EditNo->text().isEmpty() || EditNo->text() == NewBill) {
+        ShowInfo(QStringLiteral("请先查找单据,再修改!"));
+        return false;
+    }
+    return true;
+}
+
+bool TMDIBaseBill::DoEdit() {
+    if (!TMDIBase::DoEdit()) {
+        return false;
+    }
+    setPanelsEnabled(true);
+    return true;
+}
+
+void TMDIBaseBill::DoAdd() {
+    TMDIBase::DoAdd();
+    setPanelsEnabled(true);
+}
+
+void TMDIBaseBill::DoSave() {
+    // A cell still being typed in finishes before anything is read.
+    if (QWidget* editor = DBGrid1->indexWidget(DBGrid1->currentIndex())) {
+        editor->clearFocus();
+    }
+    DBGrid1->setCurrentIndex(DBGrid1->currentIndex());
+    Panel1->setFocus();
+    // As leaving the grid: a line without a disc goes, any other pending change is posted.
+    leaveGrid();
+}
+
+void TMDIBaseBill::DoCancel() {
+    TMDIBase::DoCancel();
+    AdoqBillDlt.close();
+    LineModel->setDataset(&AdoqBillDlt);
+    EditNo->clear();
+    RefreshTotals();
+}
+
+void TMDIBaseBill::BtAddClick() {
+    if ((State == 1 || State == 2) && AdoqBillDlt.isOpen() && AdoqBillDlt.recordCount() > 0) {
+        if (!SaveBill()) {
+            return;
+        }
+    }
+    DoAdd();
+    SetState(1);
+    OpenLines(NewBill);
+    EditNo->setText(NewBill);
+}
+
+bool TMDIBaseBill::SaveBill() {
+    DoSave();
+    if (!CheckBill()) {
+        return false;
+    }
+    FillMaster();
+    const bool isNew = State == 1;
+    auto saved = shop::SaveBill(DMData->ADOConnection1(), Tables, Rules(), AdoqBillDlt, isNew,
+                                EditNo->text().toStdString(), DMData->session().SysDate);
+    if (!saved) {
+        ShowInfo(QString::fromStdString(saved.error().message));
+        return false;
+    }
+    BillNumber = QString::fromStdString(*saved);
+    LoadBill(BillNumber);
+    TMDIBase::SetBrowseButtons();
+    BtSave->setEnabled(false);
+    setPanelsEnabled(false);
+    SetState(0);
+    return true;
+}
+
+void TMDIBaseBill::BtSaveClick() {
+    SaveBill();
+}
+
+void TMDIBaseBill::LoadBill(const QString& billNo) {
+    EditNo->setText(billNo);
+    OpenLines(billNo);
+    shop::Dataset header = shop::OpenBillHeader(DMData->ADOConnection1(), Tables, billNo.toStdString());
+    if (!header.isEmpty()) {
+        ShowBill(header);
+    }
+    BtPrint->setEnabled(true);
+}
+
+void TMDIBaseBill::BtDeleteClick() {
+    if (!CanDeleteBill()) {
+        return;
+    }
+    if (EditNo->text().isEmpty()) {
+        ShowInfo(QStringLiteral("单据不存在!"));
+        return;
+    }
+    if (AskQuestion(QStringLiteral("提示！"), QStringLiteral("是否确定删除此单据？"), QMessageBox::Ok | QMessageBox::Cancel,
+                    QMessageBox::Cancel) != QMessageBox::Ok) {
+        return;
+    }
+    auto deleted = shop::DeleteBill(DMData->ADOConnection1(), Tables, Rules(), EditNo->text().toStdString());
+    if (!deleted) {
+        // Rolled back: the bill is still there and stays on screen.
+        ShowInfo(QStringLiteral("删除出错！"));
+        return;
+    }
+    BtCloseClick();
+}
+
+void TMDIBaseBill::BtFindClick() {
+    const QString billNo = FindBill(MasterTable, this);
+    if (billNo.isEmpty()) {
+        return;
+    }
+    BillNumber = billNo;
+    LoadBill(billNo);
+    BtPrint->setEnabled(true);
+}
+
+void TMDIBaseBill::runReport(ReportAction how) {
+    RunReport(how, ReportFile, ADOqPrint.isOpen() ? &ADOqPrint : nullptr,
+              ADOqPrintDlt.isOpen() ? &ADOqPrintDlt : nullptr, this);
+}
+
+void TMDIBaseBill::BtPrintClick() {
+    runReport(ReportAction::Print);
+}
+
+void TMDIBaseBill::N4Click() {
+    runReport(ReportAction::Preview);
+}
+
+void TMDIBaseBill::N5Click() {
+    runReport(ReportAction::Design);
+}
+
+void TMDIBaseBill::BtInterfaceClick() {
+    if (DetailTable.isEmpty() || !EditLayout(DetailTable, this)) {
+        return;
+    }
+    BuildLineColumns();
+}
+
+QString TMDIBaseBill::CurrentLineCode() const {
+    if (!AdoqBillDlt.isOpen() || AdoqBillDlt.isEmpty() || AdoqBillDlt.eof()) {
+        return {};
+    }
+    return QString::fromStdString(AdoqBillDlt.field("Code").asText());
+}
+
+void TMDIBaseBill::syncLineFromGrid() {
+    const QModelIndex current = DBGrid1->currentIndex();
+    if (!current.isValid() || !AdoqBillDlt.isOpen()) {
+        return;
+    }
+    const int row = current.row();
+    const int column = current.column();
+    if (AdoqBillDlt.mode() == shop::Dataset::Mode::Insert) {
+        if (row == AdoqBillDlt.recordCount()) {
+            return; // on the line being appended
+        }
+        if (AdoqBillDlt.field("Code").asText().empty()) {
+            AdoqBillDlt.cancel(); // moving off a new line without a disc drops it
+            LineModel->refresh();
+        }
+    }
+    if (row < AdoqBillDlt.recordCount() && (row != AdoqBillDlt.recNo() || !DBGrid1->currentIndex().isValid())) {
+        AdoqBillDlt.moveTo(row);
+        LineModel->refresh();
+        DBGrid1->setCurrentIndex(LineModel->index(AdoqBillDlt.recNo(), column));
+    }
+}
+
+void TMDIBaseBill::focusLineCell(int row, const QString& field) {
+    const int col = std::max(0, LineColumn(field));
+    if (row >= 0 && row < LineModel->rowCount()) {
+        DBGrid1->setCurrentIndex(LineModel->index(row, col));
+    }
+    DBGrid1->setFocus();
+}
+
+void TMDIBaseBill::appendLine() {
+    if (!AdoqBillDlt.isOpen()) {
+        return;
+    }
+    syncLineFromGrid();
+    const bool appending = AdoqBillDlt.mode() == shop::Dataset::Mode::Insert;
+    const bool hasCode = appending ? !AdoqBillDlt.field("Code").asText().empty() : !CurrentLineCode().isEmpty();
+    if ((appending || !AdoqBillDlt.isEmpty()) && !hasCode) {
+        return; // the current line has no disc yet
+    }
+    AdoqBillDlt.append();
+    LineModel->refresh();
+    focusLineCell(AdoqBillDlt.recordCount(), QStringLiteral("Code"));
+}
+
+void TMDIBaseBill::deleteCurrentLine(bool ask) {
+    if (!AdoqBillDlt.isOpen() || (AdoqBillDlt.isEmpty() && AdoqBillDlt.mode() != shop::Dataset::Mode::Insert)) {
+        return;
+    }
+    if (ask && AskQuestion(QStringLiteral("提示！"), QStringLiteral("是否确定删除此记录？"),
+                           QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) != QMessageBox::Ok) {
+        return;
+    }
+    syncLineFromGrid();
+    AdoqBillDlt.remove();
+    LineModel->refresh();
+    RefreshTotals();
+    focusLineCell(AdoqBillDlt.recNo(), QStringLiteral("Code"));
+}
+
+void TMDIBaseBill::leaveGrid() {
+    if (!AdoqBillDlt.isOpen()) {
+        return;
+    }
+    const bool appending = AdoqBillDlt.mode() == shop::Dataset::Mode::Insert;
+    const bool hasCode = appending ? !AdoqBillDlt.field("Code").asText().empty() : !CurrentLineCode().isEmpty();
+    if ((appending || !AdoqBillDlt.isEmpty()) && !hasCode) {
+        AdoqBillDlt.remove(); // a line without a disc is no line
+    } else {
+        AdoqBillDlt.post();
+    }
+    LineModel->refresh();
+    RefreshTotals();
+}
+
+void TMDIBaseBill::NextLine() {
+    if (!AdoqBillDlt.isOpen()) {
+        return;
+    }
+    syncLineFromGrid();
+    const bool appending = AdoqBillDlt.mode() == shop::Dataset::Mode::Insert;
+    const QString code = appending ? QString::fromStdString(AdoqBillDlt.field("Code").asText()) : CurrentLineCode();
+    if (code.isEmpty()) {
+        focusLineCell(DBGrid1->currentIndex().row(), QStringLiteral("Code"));
+        return;
+    }
+    AdoqBillDlt.post();
+    const int row = AdoqBillDlt.recNo();
+    if (row + 1 >= AdoqBillDlt.recordCount()) {
+        AdoqBillDlt.append();
+        LineModel->refresh();
+        focusLineCell(AdoqBillDlt.recordCount(), QStringLiteral("Code"));
+    } else {
+        AdoqBillDlt.moveTo(row + 1);
+        LineModel->refresh();
+        focusLineCell(row + 1, QStringLiteral("Code"));
+    }
+    RefreshTotals();
+}
+
+void TMDIBaseBill::GridEnter() {
+    NextLine();
+}
+
+void TMDIBaseBill::PickBookForLine(const QString& searchText) {
+    TFrmFindBook picker(this);
+    picker.CallerName = objectName();
+    picker.Caller = this;
+    picker.SelCode = searchText;
+    picker.exec();
+    if (!picker.SelCode.isEmpty()) {
+        EnterCode(picker.SelCode);
+    } else {
+        focusLineCell(DBGrid1->currentIndex().row(), QStringLiteral("Code"));
+    }
+}
+
+bool TMDIBaseBill::EnterCode(const QString& typed) {
+    if (!AdoqBillDlt.isOpen() || m_inCodeEntry) {
+        return false;
+    }
+    const QString code = typed.trimmed();
+    if (code.isEmpty()) {
+        return false;
+    }
+    m_inCodeEntry = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{m_inCodeEntry};
+
+    shop::Connection& conn = DMData->ADOConnection1();
+    auto book = shop::LookupBook(conn, code.toStdString());
+    if (!book) {
+        TFrmFindBook picker(this);
+        picker.CallerName = objectName();
+        picker.SelCode = code;
+        picker.exec();
+        if (picker.SelCode.isEmpty()) {
+            AdoqBillDlt.setField("Code", nullptr);
+            LineModel->refresh();
+            focusLineCell(DBGrid1->currentIndex().row(), QStringLiteral("Code"));
+            return false;
+        }
+        book = shop::LookupBook(conn, picker.SelCode.toStdString());
+        if (!book) {
+            return false;
+        }
+    }
+    AdoqBillDlt.setField("Code", book->code);
+    AdoqBillDlt.setField("Name", book->name);
+    FillLine(*book);
+    AdoqBillDlt.setField(AdoqBillDlt.hasField("Remarks") ? "Remarks" : "ReMarks", nullptr);
+    AdoqBillDlt.setField("Quantity", 1);
+    LineValueChanged(QStringLiteral("Quantity"));
+    AdoqBillDlt.post();
+    LineModel->refresh();
+    RefreshTotals();
+    return true;
+}
+
+bool TMDIBaseBill::AddBookToBill(const QString& code) {
+    if (!AdoqBillDlt.isOpen() || State == 0) {
+        return false;
+    }
+    bool added = false;
+    RunGuarded([&] {
+        syncLineFromGrid();
+        const bool appending = AdoqBillDlt.mode() == shop::Dataset::Mode::Insert;
+        const bool hasCode =
+            appending ? !AdoqBillDlt.field("Code").asText().empty() : !CurrentLineCode().isEmpty();
+        if (AdoqBillDlt.isEmpty() && !appending) {
+            AdoqBillDlt.append();
+        } else if (hasCode) {
+            AdoqBillDlt.append();
+        }
+        added = EnterCode(code);
+        focusLineCell(AdoqBillDlt.recNo(), QStringLiteral("Code"));
+    });
+    return added;
+}
+
+void TMDIBaseBill::onLineChanged(const QModelIndex& topLeft) {
+    if (m_inCodeEntry || !topLeft.isValid()) {
+        return;
+    }
+    const QString field = LineModel->columns()[size_t(topLeft.column())].field;
+    if (isField(field, "Code")) {
+        const QString code = QString::fromStdString(AdoqBillDlt.fieldAt(topLeft.row(), AdoqBillDlt.fieldIndex("Code")).asText());
+        if (!code.trimmed().isEmpty()) {
+            EnterCode(code);
+        }
+    } else {
+        LineValueChanged(field);
+        RefreshTotals();
+    }
+}
+
+bool TMDIBaseBill::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QModelIndex current = DBGrid1->currentIndex();
+        const bool inCode =
+            current.isValid() && isField(LineModel->columns()[size_t(current.column())].field, "Code");
+        bool handled = true;
+        RunGuarded([&] {
+            if ((key->key() == Qt::Key_Plus && (key->modifiers() & Qt::KeypadModifier)) ||
+                (key->key() == Qt::Key_F5 && inCode)) {
+                PickBookForLine(current.data().toString());
+            } else if (key->key() == Qt::Key_F4) {
+                appendLine();
+            } else if (key->key() == Qt::Key_F3) {
+                deleteCurrentLine(true);
+            } else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                GridEnter();
+            } else if (key->key() == Qt::Key_Down) {
+                syncLineFromGrid();
+                const bool appending = AdoqBillDlt.mode() == shop::Dataset::Mode::Insert;
+                handled = appending || CurrentLineCode().isEmpty(); // no empty line by moving down
+                if (!handled && current.row() + 1 >= LineModel->rowCount()) {
+                    handled = true;
+                }
+            } else {
+                handled = false;
+            }
+        });
+        if (handled) {
+            return true;
+        }
+    }
+    if (watched == DBGrid1 && event->type() == QEvent::FocusOut) {
+        auto* focus = static_cast<QFocusEvent*>(event);
+        QWidget* next = QApplication::focusWidget();
+        const bool stillInGrid = next && (next == DBGrid1 || DBGrid1->isAncestorOf(next));
+        if (!stillInGrid && focus->reason() != Qt::PopupFocusReason && focus->reason() != Qt::ActiveWindowFocusReason) {
+            RunGuarded([this] { leaveGrid(); });
+        }
+    }
+    return TMDIBase::eventFilter(watched, event);
+}
+
+} // namespace shop::ui

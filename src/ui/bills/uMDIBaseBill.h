@@ -1,0 +1,117 @@
+#pragma once
+
+#include "BillLineSink.h"
+#include "bills/Bills.h"
+#include "framework/uBase.h"
+#include "framework/uDatasetModel.h"
+#include "framework/uReportRun.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+
+namespace shop::ui {
+
+// The base of the bill windows: header panel with the bill number, the line grid with its keys
+// and the disc picker, totals, numbering and the save, change, delete and find of a bill.
+class TMDIBaseBill : public TMDIBase, public TBillLineSink {
+    Q_OBJECT
+public:
+    explicit TMDIBaseBill(QWidget* parent = nullptr);
+
+    QString MasterTable;
+    QString DetailTable;
+    QString KeyField;
+    QString BillNumber;
+    QString ReportFile;
+    shop::BillTables Tables;
+    shop::Dataset AdoqBillDlt; // the lines of the bill shown
+    shop::Dataset ADOqPrint;    // the report's header data
+    shop::Dataset ADOqPrintDlt; // the report's line data
+
+    // The bill kind's own steps, in the order the save, delete and line entry call them.
+    // FillMaster gathers the header's input for the kind's rules, which then write it inside the
+    // save transaction together with the lines.
+    virtual void FillMaster() {}
+    virtual void PreparePrint() {}
+    virtual void ShowBill(shop::Dataset& header) { (void)header; }
+    virtual bool CheckBill() { return false; }
+    virtual bool CanDeleteBill() { return true; }
+    virtual void FillLine(const shop::BookInfo& book) { (void)book; }
+    // The database steps of the kind (stock, prices, deposits).
+    virtual shop::BillRules& Rules() = 0;
+
+    void InitForm() override;
+    void SetBrowseButtons() override;
+    bool BeforeEdit() override;
+    void DoSave() override;
+    void DoCancel() override;
+    bool DoEdit() override;
+    void DoAdd() override;
+
+    void BtAddClick() override;
+    void BtSaveClick() override;
+    void BtDeleteClick() override;
+    void BtFindClick() override;
+    void BtPrintClick() override;
+    void N4Click(); // 报表预览
+    void N5Click(); // 报表修改
+    void BtInterfaceClick();
+
+    // The save of a bill; true when it was saved (the bill windows then go on with their own steps).
+    bool SaveBill();
+    // The disc picker's "加入单据".
+    bool AddBookToBill(const QString& code) override;
+    // Puts a disc code on the current line and runs the code-entry step (the picker for an
+    // unknown code). False when no disc was put there.
+    bool EnterCode(const QString& code);
+    // Opens the disc picker for the current line with a search text.
+    void PickBookForLine(const QString& searchText);
+    // Posts the current line, moves to the next (a new one after the last), focus on its code.
+    void NextLine();
+    // The code of the current line ("" when none).
+    QString CurrentLineCode() const;
+    void RefreshTotals();
+    int LineColumn(const QString& field) const;
+
+    QFrame* Panel1;
+    QFrame* Panel2;
+    QFrame* Panel4;
+    QLabel* Label5;
+    QLineEdit* EditNo;
+    QLabel* Label8;
+    QLineEdit* Edit1;
+    QLabel* Label9;
+    QLineEdit* Edit2;
+    QMenu* PopupMenu1;
+    QAction* NAddLine;
+    QAction* NDeleteLine;
+    QAction* N4;
+    QAction* N5;
+    TDatasetModel* LineModel;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Enter in the grid (the stock-in window moves to the quantity first).
+    virtual void GridEnter();
+    // A line's Quantity or Price changed (the windows compute the line's amount).
+    virtual void LineValueChanged(const QString& field) { (void)field; }
+    // Shows the bill `billNo` (after a save or a search).
+    void LoadBill(const QString& billNo);
+    void BuildLineColumns();
+    void OpenLines(const QString& billNo);
+    void setPanelsEnabled(bool on);
+    void appendLine();
+    void deleteCurrentLine(bool ask);
+    void leaveGrid();
+    void syncLineFromGrid();
+    void focusLineCell(int row, const QString& field);
+    void runReport(ReportAction how);
+
+private:
+    void onLineChanged(const QModelIndex& topLeft);
+    bool m_inCodeEntry = false;
+};
+
+} // namespace shop::ui

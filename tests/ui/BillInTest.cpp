@@ -1,0 +1,352 @@
+#include "UiTestSupport.h"
+
+#include "app/uStartup.h"
+#include "bills/uBillIn.h"
+#include "bills/uFindBill.h"
+#include "bills/uFindBook.h"
+#include "data/Connection.h"
+#include "data/Dataset.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+
+using namespace shop::ui;
+using namespace shop::ui::test;
+
+namespace {
+
+// A program folder with its report files, a business date and an operator.
+class BillFolder : public ProgramFolder {
+public:
+    BillFolder() {
+        QDir(path()).mkpath(QStringLiteral("report"));
+        QFile::copy(QStringLiteral(SHOP_SQL_DIR "/../report/BookIn.rmf"), path() + QStringLiteral("/report/BookIn.rmf"));
+        dm().session().SysDate = shop::Date(2006, 3, 15);
+        dm().session().SysUserName = "张三";
+        dm().session().SysCorpName = "星光影碟出租店";
+        db().exec("insert into Bookinfo (Code, Name, Quantity, InPrice) values "
+                  "('D1', '英雄', 5, 13), ('D2', '天空之城', 0, 8.5), ('D3', '无间道', 1, 10)");
+    }
+    int64_t stock(const char* code) {
+        return shop::valueInt(db().scalar("select Quantity from Bookinfo where Code = ?", {code}));
+    }
+    int64_t count(const char* sql) { return shop::valueInt(db().scalar(sql)); }
+};
+
+// Shown and active, so that focus leaving the grid is seen as it is on a desktop.
+void showActive(QWidget& w) {
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+}
+
+// A picture of the window for a look by eye, when SHOP_SCREENSHOT_DIR names a folder.
+void snap(QWidget& w, const QString& name) {
+    const QString dir = qEnvironmentVariable("SHOP_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        w.grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+    }
+}
+
+void press(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget* target = w->focusWidget() ? w->focusWidget() : w;
+    QTest::keyClick(target, key, mods);
+}
+
+// Types into the current line's cell as the grid's editor would hand it over.
+void setCell(TFrmBillIn& w, int row, const QString& field, const QVariant& value) {
+    const QModelIndex index = w.LineModel->index(row, w.LineColumn(field));
+    w.DBGrid1->setCurrentIndex(index);
+    QVERIFY(w.LineModel->setData(index, value, Qt::EditRole));
+}
+
+QString cell(TFrmBillIn& w, int row, const QString& field) {
+    return w.LineModel->index(row, w.LineColumn(field)).data().toString();
+}
+
+QString currentField(TFrmBillIn& w) {
+    return w.LineModel->columns()[size_t(w.DBGrid1->currentIndex().column())].field;
+}
+
+// New bill, supplier typed, Enter into the grid.
+void startBill(TFrmBillIn& w, const QString& supplier) {
+    w.BtAdd->click();
+    QCOMPARE(w.State, 1);
+    QCOMPARE(w.EditNo->text(), QStringLiteral("新单"));
+    QCOMPARE(w.EditOpr->text(), QStringLiteral("张三"));
+    w.EditSupplier->setText(supplier);
+    w.EditSupplier->setFocus();
+    press(&w, Qt::Key_Return);
+    QCOMPARE(w.focusWidget(), w.DBGrid1);
+    QCOMPARE(currentField(w), QStringLiteral("Code"));
+}
+
+// One line by keyboard: code, Enter (to the quantity), quantity, Enter (to the next line's code).
+void enterLine(TFrmBillIn& w, int row, const QString& code, int quantity) {
+    setCell(w, row, QStringLiteral("Code"), code);
+    press(&w, Qt::Key_Return);
+    QCOMPARE(currentField(w), QStringLiteral("Quantity"));
+    setCell(w, row, QStringLiteral("Quantity"), quantity);
+    press(&w, Qt::Key_Return);
+    QCOMPARE(currentField(w), QStringLiteral("Code"));
+    QCOMPARE(w.DBGrid1->currentIndex().row(), row + 1);
+}
+
+} // namespace
+
+class BillInTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { SetupApplication(*qApp); }
+
+    // A delivery typed by keyboard: prices proposed, amounts and totals follow, the empty last line
+    // goes, and the save numbers the bill and books stock and prices in one go.
+    void deliveryIsEnteredAndSaved() {
+        BillFolder folder;
+        MessageRecorder boxes;
+        folder.db().exec("insert into SupplierPrice (code, Supplier, Price) values ('D1', '华星', 12.5)");
+        TFrmBillIn w;
+        showActive(w);
+        QCOMPARE(w.State, 0);
+        QVERIFY(!w.DBGrid1->isEnabled());
+        QCOMPARE(w.DateTime->date(), QDate(2006, 3, 15));
+
+        startBill(w, QStringLiteral("华星"));
+        enterLine(w, 0, QStringLiteral("D1"), 10);
+        QCOMPARE(cell(w, 0, QStringLiteral("Name")), QStringLiteral("英雄"));
+        QCOMPARE(cell(w, 0, QStringLiteral("Price")), QStringLiteral("12.50")); // this supplier's last price
+        QCOMPARE(cell(w, 0, QStringLiteral("Sums")), QStringLiteral("125.00"));
+        enterLine(w, 1, QStringLiteral("d2"), 3); // codes are found in any case
+        QCOMPARE(cell(w, 1, QStringLiteral("Code")), QStringLiteral("D2"));
+        QCOMPARE(cell(w, 1, QStringLiteral("Price")), QStringLiteral("8.50")); // the disc's purchase price
+        QCOMPARE(w.Edit1->text(), QStringLiteral("13.00"));
+        QCOMPARE(w.Edit2->text(), QStringLiteral("150.50"));
+
+        // Leaving the grid drops the new line that has no disc.
+        QCOMPARE(w.LineModel->rowCount(), 3);
+        w.EditSupplier->setFocus();
+        QCOMPARE(w.LineModel->rowCount(), 2);
+
+        snap(w, QStringLiteral("BillIn-entering"));
+        w.BtSave->click();
+        QVERIFY2(boxes.shown.isEmpty(), boxes.shown.isEmpty() ? "" : qPrintable(boxes.shown[0].text));
+        snap(w, QStringLiteral("BillIn-saved"));
+        QCOMPARE(w.EditNo->text(), QStringLiteral("JH060315001"));
+        QCOMPARE(w.State, 0);
+        QVERIFY(w.BtPrint->isEnabled());
+        QVERIFY(!w.BtSave->isEnabled());
+        QCOMPARE(folder.stock("D1"), 15);
+        QCOMPARE(folder.stock("D2"), 3);
+        QCOMPARE(folder.count("select count(*) from DetailIn where Billno = 'JH060315001'"), 2);
+        QCOMPARE(folder.count("select count(*) from BookIn where Supplier = '华星' and Operator = '张三' "
+                              "and Dates = '2006-03-15'"),
+                 1);
+        QCOMPARE(folder.db()
+                     .query("select Price from SupplierPrice where code = 'D2' and Supplier = '华星'")
+                     .field("Price")
+                     .asMoney()
+                     .toString(),
+                 "8.50");
+        // What the report gets: the saved bill.
+        QVERIFY(w.ADOqPrint.isOpen());
+        QCOMPARE(w.ADOqPrint.field("TotalQuantity").asInt(), 13);
+        QCOMPARE(w.ADOqPrintDlt.recordCount(), 2);
+
+        // The next bill of the day takes the next number.
+        startBill(w, QStringLiteral("华星"));
+        enterLine(w, 0, QStringLiteral("D3"), 1);
+        w.BtSave->click();
+        QCOMPARE(w.EditNo->text(), QStringLiteral("JH060315002"));
+    }
+
+    // A stored bill is found, changed (10 copies to 12 nets +2) and deleted (all copies out again).
+    void storedBillIsChangedAndDeleted() {
+        BillFolder folder;
+        MessageRecorder boxes;
+        TFrmBillIn w;
+        showActive(w);
+        startBill(w, QStringLiteral("华星"));
+        enterLine(w, 0, QStringLiteral("D1"), 10);
+        w.BtSave->click();
+        QCOMPARE(folder.stock("D1"), 15);
+        w.BtClose->click(); // 取消: nothing shown
+        QVERIFY(w.EditNo->text().isEmpty());
+
+        w.BtEdit->click();
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(boxes.shown.takeFirst().text, QStringLiteral("请先查找单据,再修改!"));
+        QCOMPARE(w.State, 0);
+
+        WhenModal<TFrmFindBill>([](TFrmFindBill* d) {
+            QCOMPARE(d->Date1->date(), QDate(2006, 3, 1));
+            QCOMPARE(d->DBGrid1->model()->rowCount(), 1);
+            d->DBGrid1->setCurrentIndex(d->DBGrid1->model()->index(0, 0));
+            d->bt_ok->click();
+        });
+        w.BtFind->click();
+        QCOMPARE(w.EditNo->text(), QStringLiteral("JH060315001"));
+        QCOMPARE(w.EditSupplier->text(), QStringLiteral("华星"));
+        QCOMPARE(w.LineModel->rowCount(), 1);
+        QVERIFY(w.BtPrint->isEnabled());
+
+        w.BtEdit->click();
+        QCOMPARE(w.State, 2);
+        setCell(w, 0, QStringLiteral("Quantity"), 12);
+        w.BtSave->click();
+        QVERIFY(boxes.shown.isEmpty());
+        QCOMPARE(w.EditNo->text(), QStringLiteral("JH060315001")); // a change keeps the number
+        QCOMPARE(folder.stock("D1"), 17);
+
+        // Delete: Cancel is preselected and keeps the bill; OK takes every copy out.
+        w.BtDelete->click();
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(boxes.shown[0].text, QStringLiteral("是否确定删除此单据？"));
+        QCOMPARE(boxes.shown[0].defaultButton, QMessageBox::Cancel);
+        QCOMPARE(folder.count("select count(*) from BookIn"), 1);
+        boxes.shown.clear();
+        boxes.answers.append(QMessageBox::Ok);
+        w.BtDelete->click();
+        QCOMPARE(folder.stock("D1"), 5);
+        QCOMPARE(folder.count("select count(*) from BookIn") + folder.count("select count(*) from DetailIn"), 0);
+        QVERIFY(w.EditNo->text().isEmpty());
+        QCOMPARE(w.State, 0);
+    }
+
+    // The refusals before anything is written.
+    void checksRefuseTheSave() {
+        BillFolder folder;
+        MessageRecorder boxes;
+        TFrmBillIn w;
+        showActive(w);
+        startBill(w, QStringLiteral("华星"));
+        w.BtSave->click();
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(boxes.shown[0].text, QStringLiteral("请输入业务明细数据,否则不能保存!"));
+        QCOMPARE(boxes.shown[0].kind, MessageKind::Info);
+
+        w.EditSupplier->setFocus();
+        press(&w, Qt::Key_Return); // back into the grid
+        enterLine(w, 0, QStringLiteral("D1"), 0);
+        boxes.shown.clear();
+        w.BtSave->click();
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(boxes.shown[0].text, QStringLiteral("D1数量为零,不能存盘!"));
+        QCOMPARE(boxes.shown[0].kind, MessageKind::Error);
+        QCOMPARE(w.State, 1); // the bill stays for correction
+        QCOMPARE(folder.count("select count(*) from BookIn"), 0);
+        QCOMPARE(folder.stock("D1"), 5);
+    }
+
+    // An unknown code opens the disc picker with what was typed; cancelling empties the code,
+    // choosing puts the chosen disc on the line.
+    void unknownCodeOpensThePicker() {
+        BillFolder folder;
+        MessageRecorder boxes;
+        TFrmBillIn w;
+        showActive(w);
+        startBill(w, QString());
+        QString searched;
+        WhenModal<TFrmFindBook>([&](TFrmFindBook* d) {
+            searched = d->Edit1->text();
+            d->BtCancel->click();
+        });
+        setCell(w, 0, QStringLiteral("Code"), QStringLiteral("X9"));
+        QCOMPARE(searched, QStringLiteral("X9"));
+        QVERIFY(cell(w, 0, QStringLiteral("Code")).isEmpty());
+
+        WhenModal<TFrmFindBook>([&](TFrmFindBook* d) {
+            searched = d->Edit1->text();
+            QCOMPARE(d->DBGrid1->model()->rowCount(), 3); // "D" begins every code
+            d->DBGrid1->setCurrentIndex(d->DBGrid1->model()->index(2, 0));
+            d->BtConfirm->click();
+        });
+        setCell(w, 0, QStringLiteral("Code"), QStringLiteral("D"));
+        QCOMPARE(searched, QStringLiteral("D"));
+        QCOMPARE(cell(w, 0, QStringLiteral("Code")), QStringLiteral("D3"));
+        QCOMPARE(cell(w, 0, QStringLiteral("Quantity")), QStringLiteral("1"));
+        QCOMPARE(cell(w, 0, QStringLiteral("Price")), QStringLiteral("10.00"));
+        QVERIFY(boxes.shown.isEmpty());
+    }
+
+    // F3 asks before a line goes (OK preselected); F4 adds a line only after one with a disc; Down
+    // never adds an empty line.
+    void gridKeys() {
+        BillFolder folder;
+        MessageRecorder boxes;
+        TFrmBillIn w;
+        showActive(w);
+        startBill(w, QString());
+        enterLine(w, 0, QStringLiteral("D1"), 2);
+        enterLine(w, 1, QStringLiteral("D2"), 1);
+        QCOMPARE(w.LineModel->rowCount(), 3);
+        press(&w, Qt::Key_F4); // the current (new) line has no disc: nothing added
+        QCOMPARE(w.LineModel->rowCount(), 3);
+        press(&w, Qt::Key_Down);
+        QCOMPARE(w.LineModel->rowCount(), 3);
+
+        w.DBGrid1->setCurrentIndex(w.LineModel->index(0, w.LineColumn(QStringLiteral("Code"))));
+        boxes.answers.append(QMessageBox::Cancel);
+        press(&w, Qt::Key_F3);
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(boxes.shown[0].text, QStringLiteral("是否确定删除此记录？"));
+        QCOMPARE(boxes.shown[0].defaultButton, QMessageBox::Ok);
+        QCOMPARE(cell(w, 0, QStringLiteral("Code")), QStringLiteral("D1"));
+        press(&w, Qt::Key_F3); // answered with the preselected OK
+        QCOMPARE(cell(w, 0, QStringLiteral("Code")), QStringLiteral("D2"));
+        QCOMPARE(w.Edit1->text(), QStringLiteral("1.00"));
+
+        w.BtSave->click();
+        QCOMPARE(folder.count("select count(*) from DetailIn"), 1);
+        QCOMPARE(folder.stock("D1"), 5);
+        QCOMPARE(folder.stock("D2"), 1);
+    }
+
+    // New bill while one with lines is being entered saves that one first; one without lines is dropped.
+    void newBillSavesTheBillBeingEntered() {
+        BillFolder folder;
+        MessageRecorder boxes;
+        TFrmBillIn w;
+        showActive(w);
+        startBill(w, QStringLiteral("华星"));
+        w.BtAdd->click();
+        QCOMPARE(folder.count("select count(*) from BookIn"), 0);
+        QCOMPARE(w.State, 1);
+
+        startBill(w, QStringLiteral("华星"));
+        enterLine(w, 0, QStringLiteral("D1"), 4);
+        w.BtAdd->click();
+        QVERIFY(boxes.shown.isEmpty());
+        QCOMPARE(folder.count("select count(*) from BookIn"), 1);
+        QCOMPARE(folder.stock("D1"), 9);
+        QCOMPARE(w.State, 1);
+        QCOMPARE(w.EditNo->text(), QStringLiteral("新单"));
+        QCOMPARE(w.LineModel->rowCount(), 0);
+    }
+
+    // 打印 without a printer writes the bill's report as a PDF and says where.
+    void printWritesTheReport() {
+        BillFolder folder;
+        MessageRecorder boxes;
+        TFrmBillIn w;
+        showActive(w);
+        startBill(w, QStringLiteral("华星"));
+        enterLine(w, 0, QStringLiteral("D1"), 2);
+        w.BtSave->click();
+        w.BtPrint->click();
+        QCOMPARE(boxes.shown.size(), 1);
+        const QString text = boxes.shown[0].text;
+        QVERIFY2(text.startsWith(QStringLiteral("没有找到打印机")), qPrintable(text));
+        const QString pdf = text.section(QLatin1Char('\n'), 1).trimmed();
+        QVERIFY2(QFileInfo(pdf).size() > 0, qPrintable(pdf));
+    }
+};
+
+QTEST_MAIN(BillInTest)
+#include "BillInTest.moc"

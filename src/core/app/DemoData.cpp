@@ -1,5 +1,6 @@
 #include "DemoData.h"
 
+#include "bills/Rental.h"
 #include "data/Connection.h"
 #include "data/Error.h"
 #include "data/Money.h"
@@ -279,10 +280,7 @@ private:
         bill.dueAge = between(m_rng, 1, 8);
         const Level* level = member >= 0 ? &Levels[m_members[size_t(member)].level] : nullptr;
         for (size_t i : chosen) {
-            Money rent = DemoRent;
-            if (level && !level->rebate.isZero()) {
-                rent = rent.timesFactor(level->rebate).roundedToCents();
-            }
+            const Money rent = RentPerCopy(0, DemoRent, Money(), Money(), level ? level->rebate : Money());
             bill.lines.push_back({i, m_discs[i].outPrice, rent});
             bill.deposit += m_discs[i].outPrice;
         }

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "data/Money.h"
+#include "data/Session.h"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+namespace shop {
+
+// A wall-clock time of the computer, as printed on receipts (the business date is not used there).
+using LocalTime = std::chrono::local_seconds;
+LocalTime LocalNow();
+// "2006-03-15 02:05:09 PM": 12-hour clock, midnight and noon are 12.
+std::string ReceiptTime(LocalTime t);
+
+// The last line of every receipt: whose software printed it. It fits a 32-column roll after the
+// nine blanks in front of it.
+inline constexpr std::string_view ReceiptFooter = "光碟租售系统 技术支持";
+
+// What a rental receipt prints of its bill.
+struct RentalReceipt {
+    std::string memberName;
+    std::string billNo;
+    Money deposit; // deposit required by the bill
+    int64_t quantity = 0;
+    Money rent;
+};
+// The rental receipt's own lines, without margin or feed.
+std::vector<std::string> RentalReceiptBody(const Session& session, const RentalReceipt& bill, LocalTime now);
+// Any receipt as sent to the printer: each line after `leftSpaces` blanks, then `feedLines` lines
+// of eight blanks that push the paper past the tear bar.
+std::vector<std::string> ReceiptLines(const std::vector<std::string>& body, int leftSpaces, int feedLines);
+// The rental receipt with the shop's margin and feed.
+std::vector<std::string> RentalReceiptLines(const Session& session, const RentalReceipt& bill, LocalTime now);
+
+// UTF-8 to the printer's GBK; characters GBK lacks, and broken UTF-8, become '?'.
+std::string ToGbk(std::string_view utf8);
+// At most `maxBytes` bytes of GBK text, cut after the last whole character.
+std::string CutGbk(std::string_view gbk, size_t maxBytes = 255);
+
+// The receipt printer: PrintOpen, PrintLineCRLF for each line, PrintClose. Lines go out as GBK,
+// at most 255 bytes each, followed by CR LF. The target comes from SHOP_RECEIPT_PRINTER: a device
+// such as /dev/usb/lp0 (it must exist), or "lpr:QUEUE" to hand the job to `lpr -P QUEUE` as raw
+// bytes ("lpr:" alone: the default queue). Without it each receipt becomes a new file in the spool
+// folder. Closed by its destructor if still open.
+class ReceiptPrinter {
+public:
+    static constexpr const char* TargetVariable = "SHOP_RECEIPT_PRINTER";
+    static std::string TargetFromEnvironment();
+
+    explicit ReceiptPrinter(std::filesystem::path spoolDir, std::string target = TargetFromEnvironment());
+    ~ReceiptPrinter();
+    ReceiptPrinter(const ReceiptPrinter&) = delete;
+    ReceiptPrinter& operator=(const ReceiptPrinter&) = delete;
+
+    // True when the target is ready and the lines that follow will be printed.
+    bool PrintOpen();
+    void PrintLineCRLF(std::string_view utf8Line);
+    void PrintClose();
+
+    bool isOpen() const { return m_fd >= 0; }
+    // The spool file of the last job ("" when the target is a device or a queue).
+    const std::filesystem::path& spoolFile() const { return m_spoolFile; }
+    // Why PrintOpen answered no, or what went wrong while printing (for a log; no one is asked).
+    const std::string& lastError() const { return m_error; }
+
+private:
+    void writeAll(std::string_view bytes);
+
+    std::filesystem::path m_spoolDir;
+    std::string m_target;
+    std::filesystem::path m_spoolFile;
+    std::string m_error;
+    int m_fd = -1;
+    pid_t m_child = -1;
+};
+
+// Sends a receipt's lines through the three calls; false (nothing printed) when PrintOpen says no.
+bool PrintReceipt(ReceiptPrinter& printer, const std::vector<std::string>& lines);
+
+} // namespace shop

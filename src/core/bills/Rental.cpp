@@ -1,0 +1,293 @@
+#include "Rental.h"
+
+#include "Stock.h"
+#include "data/Connection.h"
+#include "data/Text.h"
+
+namespace shop {
+
+namespace {
+
+// An amount as few digits as it needs: 10, 10.5, 0.0001. The shortfall reads best that way and is
+// never rounded away to "0" while something is still missing.
+std::string plainAmount(Money m) {
+    std::string s = m.toString4();
+    while (s.back() == '0') {
+        s.pop_back();
+    }
+    if (s.back() == '.') {
+        s.pop_back();
+    }
+    return s;
+}
+
+struct MemberRow {
+    std::string code;
+    std::string name;
+    bool isLimit = false;
+    int64_t dayQty = 0;
+};
+
+std::optional<MemberRow> memberRow(Connection& conn, const std::string& code) {
+    Statement st = conn.prepare("select a.Code, a.Name, b.IsLimit, b.DayQty from Readerinfo a"
+                                " left join ReaderType b on a.SortCode = b.Code where a.Code = ?");
+    st.bindAll({code});
+    if (!st.step()) {
+        return std::nullopt;
+    }
+    return MemberRow{valueText(st.column(0)), valueText(st.column(1)), valueBool(st.column(2)),
+                     valueInt(st.column(3))};
+}
+
+} // namespace
+
+Money RentPerCopy(int rentType, Money perDisc, Money perDay, Money discRent, Money rebate) {
+    const Money rent = rentType == 1 ? perDay : rentType == 2 ? discRent : perDisc;
+    return rebate.isZero() ? rent : rent.timesFactor(rebate);
+}
+
+Money RentPerCopy(const Session& session, const BookInfo& disc, Money rebate) {
+    return RentPerCopy(session.SysRentType, session.SysPianRent, session.SysTianRent, disc.rentPrice, rebate);
+}
+
+void FillRentalLine(Dataset& lines, const Session& session, const BookInfo& disc, Money rebate) {
+    lines.setField("Price", disc.outPrice.roundedToCents());
+    lines.setField("RentPrice", RentPerCopy(session, disc, rebate));
+    UpdateRentalLineAmounts(lines);
+}
+
+std::string StockHint(Connection& conn, std::string_view code) {
+    const auto disc = LookupBook(conn, code);
+    return std::string(code) + "库存:" + std::to_string(disc ? disc->quantity : 0);
+}
+
+void UpdateRentalLineAmounts(Dataset& lines) {
+    const Field qty = lines.field("Quantity");
+    if (qty.isNull()) {
+        return;
+    }
+    if (const Field rent = lines.field("RentPrice"); !rent.isNull()) {
+        lines.setField("Rentsum", rent.asMoney() * qty.asInt());
+    }
+    if (const Field price = lines.field("Price"); !price.isNull()) {
+        lines.setField("Sums", price.asMoney() * qty.asInt());
+    }
+}
+
+RentalTotals RentalTotalsOf(const Dataset& lines) {
+    RentalTotals t;
+    if (!lines.isOpen()) {
+        return t;
+    }
+    const int q = lines.fieldIndex("Quantity");
+    const int s = lines.fieldIndex("Sums");
+    const int r = lines.fieldIndex("Rentsum");
+    const int rows = lines.recordCount() + (lines.mode() == Dataset::Mode::Insert ? 1 : 0);
+    for (int row = 0; row < rows; ++row) {
+        t.quantity += lines.fieldAt(row, q).asInt();
+        t.deposit += lines.fieldAt(row, s).asMoney();
+        t.rent += lines.fieldAt(row, r).asMoney();
+    }
+    return t;
+}
+
+Money TiedDeposit(Connection& conn, std::string_view memberCode) {
+    // Lines, not bill headers: a bill returned in part still holds only the deposit of what is out.
+    return valueMoney(conn.scalar("select coalesce(sum(d.Sums), 0) from Borrowinfo b"
+                                  " join DetailBorrow d on d.Billno = b.BillNo"
+                                  " where b.RCode = ? and b.State = '未还' and not d.IsBack",
+                                  {Trim(memberCode)}));
+}
+
+Result<RentalMember> LookupRentalMember(Connection& conn, std::string_view code) {
+    return guarded([&] {
+        const std::string c = Trim(code);
+        RentalMember m;
+        if (c.empty()) {
+            return m;
+        }
+        Statement st =
+            conn.prepare("select a.Code, a.Name, a.Deposit, a.TotalQty, a.SortCode, b.Rebate, b.CeQty"
+                         " from Readerinfo a left join ReaderType b on a.SortCode = b.Code where a.Code = ?");
+        st.bindAll({c});
+        if (!st.step()) {
+            throw DbError(std::string(NoSuchMember), "no member " + c, 0);
+        }
+        m.code = valueText(st.column(0));
+        m.name = valueText(st.column(1));
+        m.deposit = valueMoney(st.column(2));
+        m.totalQty = valueInt(st.column(3));
+        m.level = valueText(st.column(4));
+        m.rebate = valueMoney(st.column(5));
+        m.levelQty = valueInt(st.column(6));
+        m.tied = TiedDeposit(conn, c);
+        return m;
+    });
+}
+
+std::optional<BillRefusal> CheckRentalBill(Connection& conn, const Session& session, const Dataset& lines,
+                                           std::string_view memberCode, Money paid) {
+    const int rows = lines.isOpen() ? lines.recordCount() : 0;
+    if (rows == 0) {
+        return BillRefusal{"请输入业务明细数据,否则不能保存!", false};
+    }
+    const int code = lines.fieldIndex("Code");
+    const int qty = lines.fieldIndex("Quantity");
+    for (int r = 0; r < rows; ++r) {
+        const std::string c = lines.fieldAt(r, code).asText();
+        const int64_t q = lines.fieldAt(r, qty).asInt();
+        if (q == 0) {
+            return BillRefusal{c + "数量为零,不能存盘!", true};
+        }
+        if (!session.SysIfcheck) {
+            const auto disc = LookupBook(conn, c);
+            if (!disc) {
+                return BillRefusal{c + " 没有库存数量!", true};
+            }
+            if (disc->quantity < q) {
+                return BillRefusal{c + " 库存数量不足!\n库存为:" + std::to_string(disc->quantity), true};
+            }
+        }
+    }
+    auto member = LookupRentalMember(conn, memberCode);
+    if (!member) {
+        return BillRefusal{member.error().message, false};
+    }
+    const Money required = RentalTotalsOf(lines).deposit;
+    if (member->available() + paid < required) {
+        return BillRefusal{"应付押金" + required.toString() + "元,还差" +
+                               plainAmount(required - member->available() - paid) + "元!",
+                           false};
+    }
+    return std::nullopt;
+}
+
+void RentalRules::FillMaster(Connection& conn, Dataset& header, const std::string&, bool changing) {
+    if (changing) {
+        throw DbError("出租单存盘后不能修改", "a stored rental bill was to be changed", 0);
+    }
+    const RentalTotals totals = RentalTotalsOf(*m_lines);
+    const std::string code = Trim(memberCode);
+    std::optional<MemberRow> member;
+    if (!code.empty()) {
+        member = memberRow(conn, code);
+        if (!member) {
+            throw DbError(std::string(NoSuchMember), "no member " + code, 0);
+        }
+        conn.exec(
+            "update Readerinfo set Deposit = Deposit + ?, TotalQty = TotalQty + ?, ThisQty = ThisQty + ?"
+            " where Code = ?",
+            {paid, totals.quantity, totals.quantity, member->code});
+        if (paid > Money()) {
+            conn.exec("insert into ReaderAdd (Code, Name, Dates, Addsum) values (?, ?, ?, ?)",
+                      {member->code, member->name, date, paid});
+        }
+    }
+    header.setField("RCode", member ? member->code : std::string());
+    header.setField("BorrowDate", date);
+    header.setField("Operator", operatorName);
+    header.setField("Deposit", totals.deposit);
+    header.setField("TotalQty", totals.quantity);
+    header.setField("State", "未还");
+    if (member && member->isLimit) {
+        header.setField("ReturnDate", date.addDays(int(member->dayQty)));
+    }
+}
+
+void RentalRules::SaveLine(Connection& conn, Dataset& lines, const std::string&) {
+    ChangeStock(conn, StockSubtract, lines.field("Code").asText(), lines.field("Quantity").asInt());
+}
+
+void RentalRules::UndoLine(Connection&, Dataset&) {
+    throw DbError("出租单不能删除", "rental bills are closed by returns, not deleted", 0);
+}
+
+Result<std::string> UpgradeMemberLevel(Connection& conn, std::string_view memberCode) {
+    return guarded([&] {
+        const std::string code = Trim(memberCode);
+        Transaction tx(conn); // the level read and the level written belong together
+        Statement st = conn.prepare("select a.Code, a.TotalQty, a.SortCode, b.CeQty from Readerinfo a"
+                                    " left join ReaderType b on a.SortCode = b.Code where a.Code = ?");
+        st.bindAll({code});
+        if (!st.step()) {
+            throw DbError(std::string(NoSuchMember), "no member " + code, 0);
+        }
+        const std::string stored = valueText(st.column(0));
+        const int64_t total = valueInt(st.column(1));
+        std::string level = valueText(st.column(2));
+        // A member without a known level takes the highest one he reaches, the lowest included.
+        const int64_t own = valueIsNull(st.column(3)) ? -1 : valueInt(st.column(3));
+        st.reset();
+        const Value higher = conn.scalar("select Code from ReaderType where CeQty <= ? and CeQty > ?"
+                                         " order by CeQty desc, Code limit 1",
+                                         {total, own});
+        if (!valueIsNull(higher)) {
+            level = valueText(higher);
+            conn.exec("update Readerinfo set SortCode = ? where Code = ?", {level, stored});
+        }
+        tx.commit();
+        return level;
+    });
+}
+
+Result<RentalSaved> SaveRental(Connection& conn, const Session& session, Dataset& lines,
+                               std::string_view memberCode, Money paid) {
+    auto refusal = guarded([&] {
+        // All checks see one state of the file, and take its lock once rather than per statement.
+        Transaction snapshot(conn);
+        return CheckRentalBill(conn, session, lines, memberCode, paid);
+    });
+    if (!refusal) {
+        return std::unexpected(refusal.error());
+    }
+    if (*refusal) {
+        return std::unexpected(Error{(*refusal)->message, "refused", 0});
+    }
+    RentalRules rules(lines);
+    rules.memberCode = Trim(memberCode);
+    rules.date = session.SysDate;
+    rules.operatorName = session.SysUserName;
+    rules.paid = paid;
+    auto no = SaveBill(conn, BillTables{"Borrowinfo", "DetailBorrow", "BillNo"}, rules, lines, true, "",
+                       session.SysDate);
+    if (!no) {
+        return std::unexpected(no.error());
+    }
+    RentalSaved saved{*no, {}, std::nullopt};
+    if (!rules.memberCode.empty()) {
+        if (auto level = UpgradeMemberLevel(conn, rules.memberCode)) {
+            saved.level = *level;
+        } else {
+            saved.upgradeError = level.error();
+        }
+    }
+    return saved;
+}
+
+Dataset RentalPrintHeader(Connection& conn, std::string_view billNo) {
+    return conn.query(
+        "select a.BillNo, a.BorrowDate, a.RCode, c.Name as RName, sum(b.Quantity) as TotalQuantity,"
+        " sum(b.Sums) as TotalSum, sum(b.Rentsum) as Rentsum, a.Operator"
+        " from Borrowinfo a inner join DetailBorrow b on a.BillNo = b.Billno"
+        " left join Readerinfo c on a.RCode = c.Code where a.BillNo = ?"
+        " group by a.BillNo, a.BorrowDate, a.RCode, a.Operator, c.Name",
+        {billNo});
+}
+
+Dataset RentalPrintLines(Connection& conn, std::string_view billNo) {
+    return conn.query(
+        "select a.Code, b.Name as BName, a.Quantity, a.Sums, a.Rentsum, a.Remarks"
+        " from DetailBorrow a left join Bookinfo b on a.Code = b.Code where a.Billno = ? order by a.rowid",
+        {billNo});
+}
+
+std::optional<RentalReceipt> RentalReceiptOf(Connection& conn, std::string_view billNo) {
+    Dataset h = RentalPrintHeader(conn, billNo);
+    if (h.isEmpty()) {
+        return std::nullopt;
+    }
+    return RentalReceipt{h.field("RName").asText(), h.field("BillNo").asText(), h.field("TotalSum").asMoney(),
+                         h.field("TotalQuantity").asInt(), h.field("Rentsum").asMoney()};
+}
+
+} // namespace shop

@@ -1,0 +1,220 @@
+#include "Return.h"
+
+#include "data/Connection.h"
+#include "data/Text.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace shop {
+
+Dataset FindOpenRentals(Connection& conn, const ReturnSearch& search) {
+    std::string sql =
+        "select b.*, r.Name as RName,"
+        " (select coalesce(sum(d.Sums), 0) from DetailBorrow d where d.Billno = b.BillNo and not d.IsBack)"
+        " as OpenDeposit"
+        " from Borrowinfo b left join Readerinfo r on r.Code = b.RCode where b.State = '未还'";
+    std::vector<Param> params;
+    if (const std::string member = Trim(search.memberCode); !member.empty()) {
+        sql += " and b.RCode = ?";
+        params.emplace_back(member);
+    }
+    if (const std::string no = Trim(search.billNo); !no.empty()) {
+        sql += " and b.BillNo = ?";
+        params.emplace_back(no);
+    }
+    if (search.deposit) {
+        // Compared in ten-thousandths, as money is everywhere else, not as two doubles.
+        sql += " and cast(round(b.Deposit * 10000) as integer) = ?";
+        params.emplace_back(search.deposit->raw());
+    }
+    sql += " order by b.BillNo";
+    return conn.query(std::move(sql), std::move(params));
+}
+
+Dataset OpenReturnLines(Connection& conn, std::string_view billNo) {
+    return conn.query(
+        "select d.rowid as rowid, d.*, b.Name as BName from DetailBorrow d"
+        " left join Bookinfo b on b.Code = d.Code where d.Billno = ? and not d.IsBack order by d.rowid",
+        {billNo});
+}
+
+int RentalDays(const Date& borrowDate, const Date& businessDate) {
+    return std::max(borrowDate.daysTo(businessDate), 0);
+}
+
+Money ReturnRent(int rentType, const Date& borrowDate, const Date& businessDate, Money tickedRentsum) {
+    return rentType == 1 ? tickedRentsum * RentalDays(borrowDate, businessDate) : tickedRentsum;
+}
+
+ReturnProposal ProposeReturn(const Dataset& lines, int rentType, const Date& borrowDate,
+                             const Date& businessDate) {
+    ReturnProposal p;
+    const int rows = lines.isOpen() ? lines.recordCount() : 0;
+    if (rows == 0) {
+        return p;
+    }
+    const int back = lines.fieldIndex("IsBack");
+    const int sums = lines.fieldIndex("Sums");
+    const int rentsum = lines.fieldIndex("Rentsum");
+    for (int r = 0; r < rows; ++r) {
+        const Money deposit = lines.fieldAt(r, sums).asMoney();
+        p.openDeposit += deposit;
+        if (lines.fieldAt(r, back).asBool()) {
+            ++p.ticked;
+            p.tickedDeposit += deposit;
+            p.tickedRentsum += lines.fieldAt(r, rentsum).asMoney();
+        }
+    }
+    p.allTicked = p.ticked == rows;
+    p.rent = ReturnRent(rentType, borrowDate, businessDate, p.tickedRentsum);
+    p.refund = p.tickedDeposit - p.rent;
+    return p;
+}
+
+bool CanReturnOnly(std::string_view billMemberCode) {
+    return !Trim(billMemberCode).empty();
+}
+
+Result<Money> ParseAmountBox(std::string_view text, std::string_view caption) {
+    const std::string t = Trim(text);
+    if (t.empty()) {
+        return std::unexpected(Error{std::string(caption) + "不能为空!", "empty amount", 0});
+    }
+    if (auto m = Money::parse(t)) {
+        return *m;
+    }
+    return std::unexpected(Error{std::string(caption) + "只能输入数字!", "not a number: " + t, 0});
+}
+
+namespace {
+
+struct Ticked {
+    int64_t rowid;
+    Value remarks;
+};
+
+Result<ReturnDone> returnLines(Connection& conn, const Date& businessDate, std::string_view billNo,
+                               const Dataset& lines, Money rent, std::optional<Money> refund) {
+    const bool withRefund = refund.has_value();
+    const char* const nothingChosen =
+        withRefund ? "请选择还碟明细资料,否则不能存盘!" : "请选择要还碟片资料,否则不能存盘!";
+    const int rows = lines.isOpen() ? lines.recordCount() : 0;
+    const int rowidField = lines.isOpen() ? lines.fieldIndex("rowid") : -1;
+    const int backField = lines.isOpen() ? lines.fieldIndex("IsBack") : -1;
+    const int remarksField = lines.isOpen() ? lines.fieldIndex("Remarks") : -1;
+    if (rows == 0 || rowidField < 0 || backField < 0) {
+        return std::unexpected(Error{nothingChosen, "no lines listed", 0});
+    }
+    std::vector<Ticked> ticked;
+    std::vector<Ticked> others;
+    for (int r = 0; r < rows; ++r) {
+        Ticked t{lines.fieldAt(r, rowidField).asInt(),
+                 remarksField >= 0 ? lines.fieldAt(r, remarksField).value() : Value()};
+        (lines.fieldAt(r, backField).asBool() ? ticked : others).push_back(std::move(t));
+    }
+    // A return without a disc coming back would only move the due date and book money.
+    if (ticked.empty()) {
+        return std::unexpected(Error{nothingChosen, "no line ticked", 0});
+    }
+
+    ReturnDone done;
+    done.rent = rent;
+    done.refund = refund.value_or(Money());
+    std::optional<Error> refused;
+    auto saved = guarded(
+        [&] {
+            Transaction tx(conn);
+            std::string bill;
+            std::string member;
+            {
+                Statement st = conn.prepare("select BillNo, RCode, State from Borrowinfo where BillNo = ?");
+                st.bindAll({billNo});
+                if (!st.step() || valueText(st.column(2)) != "未还") {
+                    refused =
+                        Error{"此单已还或不存在,请重新查询!", "bill not open: " + std::string(billNo), 0};
+                    return;
+                }
+                bill = valueText(st.column(0));
+                member = Trim(valueText(st.column(1)));
+            }
+            if (!withRefund && !CanReturnOnly(member)) {
+                refused = Error{"该单没有会员,不能仅还碟!", "return only needs a member", 0};
+                return;
+            }
+            for (const Ticked& t : ticked) {
+                // The line as stored decides what comes back, not what the screen may still show; a
+                // line already back (a second press on a stale screen) stops the whole return.
+                Statement line = conn.prepare(
+                    "update DetailBorrow set IsBack = -1, Remarks = ?"
+                    " where rowid = ? and Billno = ? and not IsBack returning Code, Quantity, Sums");
+                line.bindAll({t.remarks, t.rowid, bill});
+                if (!line.step()) {
+                    throw DbError("存盘失败！", "数据已被修改或删除，请重新查询后再保存！", 0);
+                }
+                const std::string code = valueText(line.column(0));
+                const int64_t qty = valueInt(line.column(1));
+                done.released += valueMoney(line.column(2));
+                done.quantity += qty;
+                while (line.step()) {
+                }
+                if (conn.exec("update Bookinfo set Quantity = Quantity + ?, Times = Times + ? where Code = ?",
+                              {qty, qty, code}) == 0) {
+                    // A disc deleted while out comes back as a bare row, as stock changes do.
+                    conn.exec("insert into Bookinfo (Code, Quantity, Times) values (?, ?, ?)",
+                              {code, qty, qty});
+                }
+            }
+            for (const Ticked& t : others) {
+                conn.exec(
+                    "update DetailBorrow set Remarks = ? where rowid = ? and Billno = ? and Remarks is not ?",
+                    {t.remarks, t.rowid, bill, t.remarks});
+            }
+            if (!member.empty()) {
+                // With refund the returned lines' deposit leaves the balance (the refund is paid out of
+                // it, the rest is the rent); return only keeps the deposit and takes the rent.
+                conn.exec("update Readerinfo set Deposit = Deposit - ?, ThisQty = ThisQty - ? where Code = ?",
+                          {withRefund ? done.released : rent, done.quantity, member});
+            }
+            Statement upd = conn.prepare(
+                "update Borrowinfo set ReturnDate = ?1, BeRentSum = BeRentSum + ?2, BackDepo = BackDepo + ?3,"
+                " State = iif(exists (select 1 from DetailBorrow where Billno = ?4 and not IsBack),"
+                " State, '已还') where BillNo = ?4 returning State");
+            upd.bindAll({businessDate, rent, done.refund, bill});
+            if (upd.step()) {
+                done.billClosed = valueText(upd.column(0)) == "已还";
+                while (upd.step()) {
+                }
+            }
+            tx.commit();
+        },
+        "存盘失败！");
+    if (!saved) {
+        return std::unexpected(saved.error());
+    }
+    if (refused) {
+        return std::unexpected(*refused);
+    }
+    return done;
+}
+
+} // namespace
+
+Result<ReturnDone> ReturnWithRefund(Connection& conn, const Date& businessDate, std::string_view billNo,
+                                    const Dataset& lines, Money rent, Money refund) {
+    return returnLines(conn, businessDate, billNo, lines, rent, refund);
+}
+
+Result<ReturnDone> ReturnOnly(Connection& conn, const Date& businessDate, std::string_view billNo,
+                              const Dataset& lines, Money rent) {
+    return returnLines(conn, businessDate, billNo, lines, rent, std::nullopt);
+}
+
+std::string ReturnDoneMessage(const ReturnDone& done, bool withRefund) {
+    if (withRefund) {
+        return "还碟成功,租金" + done.rent.toString() + ",退押金" + done.refund.toString() + "！";
+    }
+    return "还碟成功,租金" + done.rent.toString() + "！";
+}
+
+} // namespace shop

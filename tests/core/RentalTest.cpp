@@ -1,0 +1,313 @@
+#include "RentalFixture.h"
+
+#include "bills/Receipt.h"
+
+namespace shop::test {
+namespace {
+
+using RentalTest = RentalFixture;
+
+TEST(RentalRent, RuleTimesLevelFactorExactToFourDecimals) {
+    struct Case {
+        int rentType;
+        const char* perDisc;
+        const char* perDay;
+        const char* discRent;
+        const char* rebate;
+        const char* expected; // four decimals
+    };
+    const Case cases[] = {
+        {0, "2", "1", "3", "0.8", "1.6000"}, // per disc, with the level's factor
+        {0, "2", "1", "3", "0", "2.0000"},   // factor 0 means no discount
+        {1, "2", "1", "3", "0.8", "0.8000"}, // per day
+        {2, "2", "1", "3", "0.8", "2.4000"}, // the disc's own rent
+        {2, "2", "1", "3", "0", "3.0000"},
+        {0, "1.99", "1", "3", "0.85", "1.6915"},   // not rounded to cents
+        {0, "0.33", "1", "3", "0.3333", "0.1100"}, // 0.109989 rounds to the ten-thousandth
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.rentType == 0   ? "per disc "
+                                 : c.rentType == 1 ? "per day "
+                                                   : "disc's own ") +
+                     c.rebate);
+        EXPECT_EQ(RentPerCopy(c.rentType, *Money::parse(c.perDisc), *Money::parse(c.perDay),
+                              *Money::parse(c.discRent), *Money::parse(c.rebate))
+                      .toString4(),
+                  c.expected);
+    }
+}
+
+TEST_F(RentalTest, LinesTakeDepositValueAndRentAndFollowTheQuantity) {
+    db.exec("update Bookinfo set OutPrice = 25.005 where Code = 'D1'");
+    session.SysRentType = 2;
+    Dataset ds = rentalLines({{"D1", 2}}, money("0.8"));
+    EXPECT_EQ(ds.field("Price").asMoney().toString4(), "25.0100"); // sale price, rounded to cents
+    EXPECT_EQ(ds.field("RentPrice").asMoney().toString4(), "2.4000");
+    EXPECT_EQ(ds.field("Sums").asMoney().toString(), "50.02");
+    EXPECT_EQ(ds.field("Rentsum").asMoney().toString(), "4.80");
+    ds.setField("Quantity", 3);
+    UpdateRentalLineAmounts(ds);
+    ds.post();
+    const RentalTotals t = RentalTotalsOf(ds);
+    EXPECT_EQ(t.quantity, 3);
+    EXPECT_EQ(t.deposit.toString(), "75.03");
+    EXPECT_EQ(t.rent.toString(), "7.20");
+    EXPECT_EQ(StockHint(db, "D1"), "D1库存:5");
+    EXPECT_EQ(StockHint(db, "DX"), "DX库存:0");
+}
+
+TEST_F(RentalTest, MemberStateOrNoSuchMember) {
+    rent("M1", {{"D1", 1}, {"D2", 1}}, Money()); // ties 50.00 of M1's 80.00
+    auto m = LookupRentalMember(db, " m1 ");     // codes compare without case; blanks around are ignored
+    ASSERT_TRUE(m) << m.error().display();
+    EXPECT_EQ(m->code, "M1");
+    EXPECT_EQ(m->name, "王芳");
+    EXPECT_EQ(m->deposit.toString(), "80.00");
+    EXPECT_EQ(m->tied.toString(), "50.00");
+    EXPECT_EQ(m->available().toString(), "30.00");
+    EXPECT_EQ(m->level, "银卡"); // 28 + 2 reached the next level, with its factor
+    EXPECT_EQ(m->rebate.toString4(), "0.8000");
+    EXPECT_EQ(m->levelQty, 30);
+
+    auto silver = LookupRentalMember(db, "M2");
+    ASSERT_TRUE(silver);
+    EXPECT_EQ(silver->rebate.toString4(), "0.8000");
+    EXPECT_EQ(silver->levelQty, 30);
+    EXPECT_EQ(silver->available().toString(), "100.00");
+
+    // A code of no member is said so; the window clears what it showed of the previous member.
+    auto none = LookupRentalMember(db, "M9");
+    ASSERT_FALSE(none);
+    EXPECT_EQ(none.error().message, "无此会员!");
+    // No code at all is a walk-in customer with nothing available.
+    auto walkIn = LookupRentalMember(db, "");
+    ASSERT_TRUE(walkIn);
+    EXPECT_TRUE(walkIn->code.empty());
+    EXPECT_TRUE(walkIn->available().isZero());
+}
+
+TEST_F(RentalTest, ChecksRefuseWithTheOperatorsMessages) {
+    rent("M1", {{"D1", 1}}, Money::fromYuan(15)); // M1: 95.00 held, 25.00 tied, 70.00 available; D1 stock 4
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, int>> lines;
+        const char* member;
+        const char* paid;
+        bool negativeStock;
+        const char* message; // "" passes
+        bool isError;
+    };
+    const Case cases[] = {
+        {"no lines", {}, "M1", "0", false, "请输入业务明细数据,否则不能保存!", false},
+        {"quantity 0", {{"D1", 1}, {"D3", 0}}, "M1", "0", true, "D3数量为零,不能存盘!", true},
+        {"no such disc", {{"DX", 1}}, "M1", "0", false, "DX 没有库存数量!", true},
+        {"short", {{"D2", 2}}, "M1", "0", false, "D2 库存数量不足!\n库存为:1", true},
+        {"stock is checked line by line, in order",
+         {{"D3", 1}, {"D1", 0}},
+         "M1",
+         "0",
+         false,
+         "D3 库存数量不足!\n库存为:0",
+         true},
+        // Each line against the whole stock on its own: two lines of the one copy of D2 pass.
+        {"each line alone", {{"D2", 1}, {"D2", 1}}, "M1", "0", false, "", false},
+        {"negative stock allowed", {{"D3", 2}, {"DX", 1}}, "M1", "0", true, "", false},
+        {"unknown member", {{"D1", 1}}, "M9", "100", false, "无此会员!", false},
+        // 4 x 25.00 needed, 70.00 available: 30 short.
+        {"deposit short", {{"D1", 4}}, "M1", "0", false, "应付押金100.00元,还差30元!", false},
+        {"deposit short by a part", {{"D1", 4}}, "M1", "29.5", false, "应付押金100.00元,还差0.5元!", false},
+        {"deposit just covered", {{"D1", 4}}, "M1", "30", false, "", false},
+        {"walk-in pays it all", {{"D1", 2}}, "", "49.99", false, "应付押金50.00元,还差0.01元!", false},
+        {"walk-in paid", {{"D1", 2}}, "", "50", false, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        session.SysIfcheck = c.negativeStock;
+        Dataset ds = rentalLines(c.lines);
+        auto refusal = CheckRentalBill(db, session, ds, c.member, money(c.paid));
+        if (*c.message == '\0') {
+            EXPECT_FALSE(refusal) << refusal->message;
+        } else {
+            ASSERT_TRUE(refusal);
+            EXPECT_EQ(refusal->message, c.message);
+            EXPECT_EQ(refusal->isError, c.isError);
+        }
+    }
+}
+
+TEST_F(RentalTest, SaveBooksMemberPostingHeaderLinesAndStock) {
+    // 80.00 held, 40.00 tied by an open bill, two copies at 25.00 wanted.
+    db.exec("update Bookinfo set OutPrice = 40 where Code = 'D3'");
+    db.exec("update Bookinfo set Quantity = 1 where Code = 'D3'");
+    ASSERT_EQ(rent("M1", {{"D3", 1}}), "ZJ060315001");
+    EXPECT_EQ(deposit("M1"), "80.00");
+    auto m = LookupRentalMember(db, "M1");
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->available().toString(), "40.00");
+
+    Dataset ds = rentalLines({{"D1", 2}});
+    auto refused = SaveRental(db, session, ds, "M1", Money());
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message, "应付押金50.00元,还差10元!");
+    // A double click on the paid box proposes the shortfall.
+    const Money pay = ProposedDepositPayment(RentalTotalsOf(ds).deposit, m->available());
+    EXPECT_EQ(pay.toString(), "10.00");
+    auto saved = SaveRental(db, session, ds, "M1", pay);
+    ASSERT_TRUE(saved) << saved.error().display();
+    EXPECT_EQ(saved->billNo, "ZJ060315002");
+
+    Dataset h = db.query("select * from Borrowinfo where BillNo = ?", {saved->billNo});
+    EXPECT_EQ(h.field("RCode").asText(), "M1");
+    EXPECT_EQ(h.field("BorrowDate").asText(), "2006-03-15");
+    EXPECT_EQ(h.field("ReturnDate").asText(), "2006-03-18"); // level with a 3-day period
+    EXPECT_EQ(h.field("Operator").asText(), "张三");
+    EXPECT_EQ(h.field("Deposit").asMoney().toString(), "50.00");
+    EXPECT_EQ(h.field("TotalQty").asInt(), 2);
+    EXPECT_EQ(h.field("State").asText(), "未还");
+    EXPECT_TRUE(h.field("BackDepo").asMoney().isZero());
+    EXPECT_TRUE(h.field("BeRentSum").asMoney().isZero());
+    Dataset l = db.query("select * from DetailBorrow where Billno = ?", {saved->billNo});
+    EXPECT_EQ(l.field("Code").asText(), "D1");
+    EXPECT_EQ(l.field("Price").asMoney().toString(), "25.00");
+    EXPECT_EQ(l.field("Sums").asMoney().toString(), "50.00");
+    EXPECT_EQ(l.field("RentPrice").asMoney().toString(), "2.00");
+    EXPECT_EQ(l.field("Rentsum").asMoney().toString(), "4.00");
+    EXPECT_FALSE(l.field("IsBack").asBool());
+    EXPECT_FALSE(l.field("IsBack").isNull());
+
+    EXPECT_EQ(stock("D1"), 3);
+    EXPECT_EQ(deposit("M1"), "90.00");
+    EXPECT_EQ(intOf("select ThisQty from Readerinfo where Code = 'M1'"), 3);
+    EXPECT_EQ(intOf("select TotalQty from Readerinfo where Code = 'M1'"), 31);
+    Dataset posts = db.query("select * from ReaderAdd");
+    ASSERT_EQ(posts.recordCount(), 1);
+    EXPECT_EQ(posts.field("Code").asText(), "M1");
+    EXPECT_EQ(posts.field("Name").asText(), "王芳");
+    EXPECT_EQ(posts.field("Dates").asText(), "2006-03-15");
+    EXPECT_EQ(posts.field("Addsum").asMoney().toString(), "10.00");
+    EXPECT_EQ(saved->level, "银卡"); // 28 + 1 + 2 reached 30
+}
+
+TEST_F(RentalTest, PaidAmountAndMemberDecideTheMemberRowAndPosting) {
+    struct Case {
+        const char* what;
+        const char* member;
+        const char* paid;
+        const char* depositAfter; // "" : no member row to look at
+        int postings;
+        bool dueDate;
+    };
+    const Case cases[] = {
+        {"covered, nothing paid", "M1", "0", "80.00", 0, true}, // 50.00 of M1's deposit now tied
+        // Paying back what the rental does not need lowers the balance, without a posting.
+        {"negative paid", "M2", "-30", "70.00", 0, true},
+        {"paid in", "M1", "20", "100.00", 1, true},
+        {"level without a rental period", "M3", "0", "200.00", 0, false},
+        {"walk-in", "", "50", "", 0, false},
+    };
+    session.SysIfcheck = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.exec("delete from ReaderAdd");
+        const std::string before =
+            textOf("select group_concat(Code || Deposit || ThisQty, ',') from Readerinfo");
+        const std::string no = rent(c.member, {{"D1", 2}}, money(c.paid));
+        ASSERT_FALSE(no.empty());
+        EXPECT_EQ(intOf("select count(*) from ReaderAdd"), c.postings);
+        EXPECT_EQ(!textOf("select ReturnDate from Borrowinfo where BillNo = ?", {no}).empty(), c.dueDate);
+        EXPECT_EQ(textOf("select RCode from Borrowinfo where BillNo = ?", {no}), c.member);
+        if (*c.depositAfter) {
+            EXPECT_EQ(deposit(c.member), c.depositAfter);
+        } else {
+            EXPECT_EQ(textOf("select group_concat(Code || Deposit || ThisQty, ',') from Readerinfo"), before);
+        }
+    }
+    EXPECT_EQ(textOf("select ReturnDate from Borrowinfo where RCode = 'M2'"), "2006-03-20");
+}
+
+TEST_F(RentalTest, NegativeStockAllowedGoesBelowZero) {
+    session.SysIfcheck = true;
+    rent("M1", {{"D3", 1}});
+    EXPECT_EQ(stock("D3"), -1);
+}
+
+TEST_F(RentalTest, LevelRisesToTheHighestReachedNeverDown) {
+    struct Case {
+        const char* what;
+        const char* member;
+        const char* level;
+        int totalBefore;
+        int rented;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"28 + 3 reaches 30", "M1", "普通", 28, 3, "银卡"},
+        {"28 + 1 reaches nothing", "M1", "普通", 28, 1, "普通"},
+        {"past two thresholds at once", "M1", "普通", 28, 25, "金卡"},
+        {"never down", "M3", "金卡", 10, 1, "金卡"},
+        {"no level yet takes the highest reached", "M2", "", 0, 1, "普通"},
+    };
+    session.SysIfcheck = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.exec(
+            "update Readerinfo set SortCode = nullif(?, ''), TotalQty = ?, Deposit = 10000 where Code = ?",
+            {c.level, c.totalBefore, c.member});
+        ASSERT_FALSE(rent(c.member, {{"D1", c.rented}}).empty());
+        EXPECT_EQ(textOf("select SortCode from Readerinfo where Code = ?", {c.member}), c.expected);
+    }
+}
+
+TEST_F(RentalTest, AFailedSaveChangesNoMemberNoStockNoPosting) {
+    db.exec("create trigger NoLines before insert on DetailBorrow begin select raise(abort, 'line refused'); "
+            "end");
+    Dataset ds = rentalLines({{"D1", 2}});
+    auto saved = SaveRental(db, session, ds, "M1", Money::fromYuan(20));
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().message, "存盘失败！");
+    EXPECT_EQ(deposit("M1"), "80.00");
+    EXPECT_EQ(intOf("select TotalQty from Readerinfo where Code = 'M1'"), 28);
+    EXPECT_EQ(stock("D1"), 5);
+    EXPECT_EQ(intOf("select count(*) from ReaderAdd") + intOf("select count(*) from Borrowinfo"), 0);
+    EXPECT_FALSE(db.inTransaction());
+}
+
+TEST_F(RentalTest, StoredRentalIsNeitherChangedNorDeleted) {
+    const std::string no = rent("M1", {{"D1", 1}});
+    const BillTables t{"Borrowinfo", "DetailBorrow", "BillNo"};
+    Dataset lines = OpenBillLines(db, t, no);
+    RentalRules rules(lines);
+    rules.memberCode = "M1";
+    EXPECT_FALSE(DeleteBill(db, t, rules, no));
+    EXPECT_FALSE(SaveBill(db, t, rules, lines, false, no, session.SysDate));
+    EXPECT_EQ(stock("D1"), 4);
+    EXPECT_EQ(intOf("select count(*) from DetailBorrow"), 1);
+}
+
+TEST_F(RentalTest, PrintDataAndReceiptOfAStoredBill) {
+    db.exec("update Bookinfo set OutPrice = 30 where Code = 'D2'");
+    const std::string no = rent("M2", {{"D1", 2}, {"D2", 1}}, Money::fromYuan(0));
+    Dataset h = RentalPrintHeader(db, no);
+    ASSERT_EQ(h.recordCount(), 1);
+    EXPECT_EQ(h.field("RName").asText(), "李强");
+    EXPECT_EQ(h.field("TotalQuantity").asInt(), 3);
+    EXPECT_EQ(h.field("TotalSum").asMoney().toString(), "80.00");
+    EXPECT_EQ(h.field("Rentsum").asMoney().toString(), "4.80"); // 3 x 2.00 x 0.8
+    EXPECT_EQ(h.field("Operator").asText(), "张三");
+    Dataset l = RentalPrintLines(db, no);
+    ASSERT_EQ(l.recordCount(), 2);
+    EXPECT_EQ(l.field("BName").asText(), "英雄");
+    EXPECT_EQ(l.field("Sums").asMoney().toString(), "50.00");
+
+    auto receipt = RentalReceiptOf(db, no);
+    ASSERT_TRUE(receipt);
+    EXPECT_EQ(receipt->memberName, "李强");
+    EXPECT_EQ(receipt->billNo, no);
+    EXPECT_EQ(receipt->deposit.toString(), "80.00");
+    EXPECT_EQ(receipt->quantity, 3);
+    EXPECT_EQ(receipt->rent.toString(), "4.80");
+    EXPECT_FALSE(RentalReceiptOf(db, "ZJ000000001"));
+}
+
+} // namespace
+} // namespace shop::test

@@ -330,6 +330,59 @@ private slots:
         QCOMPARE(w.LineModel->rowCount(), 0);
     }
 
+    // 加入单据 in the picker opened from the grid puts each chosen disc on a line of its own, each
+    // with quantity 1, while the picker stays open.
+    void pickerAddsDiscsToTheBill() {
+        BillFolder folder;
+        MessageRecorder boxes;
+        TFrmBillIn w;
+        showActive(w);
+        startBill(w, QStringLiteral("华星"));
+        bool stayedOpen = false;
+        WhenModal<TFrmFindBook>([&](TFrmFindBook* d) {
+            QCOMPARE(d->CallerName, QStringLiteral("FrmBillIn"));
+            for (int row = 0; row < 3; ++row) {
+                d->DBGrid1->setCurrentIndex(d->DBGrid1->model()->index(row, 0));
+                d->BtAddBill->click();
+            }
+            stayedOpen = d->isVisible();
+            d->BtCancel->click();
+        });
+        press(&w, Qt::Key_F5);
+        QVERIFY(stayedOpen);
+        QVERIFY(boxes.shown.isEmpty());
+        QCOMPARE(w.AdoqBillDlt.recordCount(), 3);
+        for (int row = 0; row < 3; ++row) {
+            QCOMPARE(cell(w, row, QStringLiteral("Code")), QStringLiteral("D%1").arg(row + 1));
+            QCOMPARE(cell(w, row, QStringLiteral("Quantity")), QStringLiteral("1"));
+        }
+        QCOMPARE(w.Edit1->text(), QStringLiteral("3.00"));
+    }
+
+    // A deletion the database refuses is rolled back, said, and leaves the bill on screen.
+    void failedDeletionIsRolledBackAndSaid() {
+        BillFolder folder;
+        MessageRecorder boxes;
+        TFrmBillIn w;
+        showActive(w);
+        startBill(w, QStringLiteral("华星"));
+        enterLine(w, 0, QStringLiteral("D1"), 2);
+        enterLine(w, 1, QStringLiteral("D3"), 1);
+        w.BtSave->click();
+        folder.db().exec("create trigger KeepD3 before delete on DetailIn when old.Code = 'D3'"
+                         " begin select raise(abort, 'kept'); end");
+        boxes.answers.append(QMessageBox::Ok);
+        w.BtDelete->click();
+        QCOMPARE(boxes.shown.size(), 2);
+        QCOMPARE(boxes.shown[1].text, QStringLiteral("删除出错！"));
+        QCOMPARE(w.EditNo->text(), QStringLiteral("JH060315001"));
+        QCOMPARE(folder.stock("D1"), 7); // the first line's stock change went back too
+        QCOMPARE(folder.stock("D3"), 2);
+        QCOMPARE(folder.count("select count(*) from DetailIn"), 2);
+        QCOMPARE(folder.count("select count(*) from BookIn"), 1);
+        QVERIFY(!folder.db().inTransaction());
+    }
+
     // 打印 without a printer writes the bill's report as a PDF and says where.
     void printWritesTheReport() {
         BillFolder folder;

@@ -2,10 +2,15 @@
 
 #include "app/uMain.h"
 #include "app/uStartup.h"
+#include "framework/uFunction.h"
 #include "framework/uSetInterface.h"
 #include "members/uReaderTypeData.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QFile>
+#include <QStandardPaths>
+#include <QUrl>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -233,6 +238,39 @@ private slots:
         QCOMPARE(gridTitles(again->DBGrid1), onScreen);
         QCOMPARE(again->DBGrid1->columnWidth(0), 123);
         QVERIFY(boxes.shown.isEmpty());
+    }
+
+    // 报表打印 fills the list's report file from the rows shown (a PDF where there is no printer);
+    // 导入Excel writes the grid to a workbook and opens it.
+    void printAndExportTheList() {
+        ProgramFolder folder;
+        MessageRecorder boxes;
+        QDir(folder.path()).mkpath(QStringLiteral("report"));
+        QVERIFY(QFile::copy(QStringLiteral(SHOP_SQL_DIR "/../report/ReadertypeData.rmf"),
+                            folder.path() + QStringLiteral("/report/ReadertypeData.rmf")));
+        folder.db().exec("insert into ReaderType (Code, CeQty, Rebate) values ('普通', 0, 1), ('金卡', 50, 0.85)");
+        TFrmReaderTypeData list;
+        list.show();
+        list.NPrint->trigger();
+        QCOMPARE(boxes.shown.size(), 1);
+        QVERIFY2(boxes.shown[0].text.startsWith(QStringLiteral("没有找到打印机")), qPrintable(boxes.shown[0].text));
+        const QString pdf = boxes.shown[0].text.section(QLatin1Char('\n'), 1).trimmed();
+        QVERIFY2(QFileInfo(pdf).size() > 0, qPrintable(pdf));
+        QVERIFY(pdf.startsWith(folder.path()));
+
+        QStandardPaths::setTestModeEnabled(true);
+        QList<QUrl> opened;
+        const UrlOpener previous = SetUrlOpener([&](const QUrl& url) {
+            opened.append(url);
+            return true;
+        });
+        list.NExcel->trigger();
+        SetUrlOpener(previous);
+        QCOMPARE(opened.size(), 1);
+        const QString book = opened[0].toLocalFile();
+        QVERIFY2(QFileInfo(book).size() > 0, qPrintable(book));
+        QFile::remove(book);
+        QCOMPARE(boxes.shown.size(), 1);
     }
 };
 

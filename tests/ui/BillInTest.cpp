@@ -1,6 +1,7 @@
 #include "UiTestSupport.h"
 
 #include "app/uStartup.h"
+#include "bills/MyEdit.h"
 #include "bills/uBillIn.h"
 #include "bills/uFindBill.h"
 #include "bills/uFindBook.h"
@@ -381,6 +382,27 @@ private slots:
         QCOMPARE(folder.count("select count(*) from DetailIn"), 2);
         QCOMPARE(folder.count("select count(*) from BookIn"), 1);
         QVERIFY(!folder.db().inTransaction());
+    }
+
+    // The drawn borders of the code box follow its size; the underline is really painted.
+    void codeBoxBorders() {
+        TMyEdit box;
+        box.resize(120, 18);
+        QVERIFY(box.Shape1().isNull());
+        const bool framed = box.hasFrame();
+        box.setBorderType(TMyEdit::btUnder);
+        QVERIFY(!box.hasFrame());
+        QCOMPARE(box.Shape1(), QRect(1, 17, 119, 1));
+        const QImage under = box.grab().toImage();
+        QCOMPARE(under.pixelColor(60, 17), QColor(Qt::black));
+        box.setBorderType(TMyEdit::btSingle);
+        QCOMPARE(box.Shape1(), QRect(1, 1, 118, 16));
+        box.resize(200, 30);
+        QCOMPARE(box.Shape1(), QRect(1, 1, 198, 28));
+
+        TMyEdit plain;
+        plain.setBorderType(TMyEdit::btNone);
+        QCOMPARE(plain.hasFrame(), framed); // none leaves the box's own border alone
     }
 
     // 打印 without a printer writes the bill's report as a PDF and says where.

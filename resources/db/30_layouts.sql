@@ -33,7 +33,10 @@ insert into ModuleTable (ModuleCode, TableCode, IsMaster) values
     ('FrmQryBorrowOrder',  'FrmQryBorrowOrder',  0),
     ('FrmQryBorrowOrder1', 'FrmQryBorrowOrder1', 0),
     ('FrmQryStatDlt',      'FrmQryStatDlt',      0),
-    ('FrmQryStatTotal',    'FrmQryStatTotal',    0);
+    ('FrmQryStatTotal',    'FrmQryStatTotal',    0),
+    ('FrmReturnBill',      'FrmReturnBill',     -1),
+    ('FrmReturnBill',      'FrmReturnBillDlt',   0),
+    ('FrmBookExceedList',  'FrmBookExceedList',  0);
 
 -- 光碟资料 FrmBookData ---------------------------------------------------------------------------
 
@@ -364,3 +367,31 @@ insert into TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsLength, 
     ('FrmQryStatTotal', 'orderid', '序号',  50, -1, -1, 1),
     ('FrmQryStatTotal', 'type',    '类别', 120,  0, -1, 2),
     ('FrmQryStatTotal', 'Sums',    '金额', 100,  0, -1, 3);
+
+-- 归还光碟 FrmReturnBill: the open rental bills (RName: member name) and the lines still out of the
+-- current one (BName: disc name) ---------------------------------------------------------------
+
+insert into TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsLength, IsKey, IsVisible, TableOrder) values
+    ('FrmReturnBill', 'BillNo',     '出租单号', 100, -1, -1, 1),
+    ('FrmReturnBill', 'RName',      '会员',      90,  0, -1, 2),
+    ('FrmReturnBill', 'TotalQty',   '碟数',      50,  0, -1, 3),
+    ('FrmReturnBill', 'Deposit',    '押金',      75,  0, -1, 4),
+    ('FrmReturnBill', 'BorrowDate', '出租日',    80,  0, -1, 5);
+
+insert into TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsLength, IsKey, IsVisible, TableOrder) values
+    ('FrmReturnBillDlt', 'IsBack',   '归还否',  56,  0, -1, 1),
+    ('FrmReturnBillDlt', 'Code',     '编号',   100, -1, -1, 2),
+    ('FrmReturnBillDlt', 'BName',    '名称',   200,  0, -1, 3),
+    ('FrmReturnBillDlt', 'Quantity', '数量',    50,  0, -1, 4),
+    ('FrmReturnBillDlt', 'Rentsum',  '租金',    70,  0, -1, 5),
+    ('FrmReturnBillDlt', 'Remarks',  '备注',   160,  0, -1, 6);
+
+-- 逾期未还 FrmBookExceedList: one row per rental line still out past its due date -----------------
+
+insert into TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsLength, IsKey, IsVisible, TableOrder) values
+    ('FrmBookExceedList', 'RName',      '会员姓名',  80,  0, -1, 1),
+    ('FrmBookExceedList', 'ReturnDate', '应还日期',  80,  0, -1, 2),
+    ('FrmBookExceedList', 'BillNo',     '单据编号', 100, -1, -1, 3),
+    ('FrmBookExceedList', 'BorrowDate', '借出日期',  80,  0, -1, 4),
+    ('FrmBookExceedList', 'Deposit',    '押金',      70,  0, -1, 5),
+    ('FrmBookExceedList', 'BName',      '光碟名称', 140,  0, -1, 6);

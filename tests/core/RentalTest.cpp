@@ -56,6 +56,29 @@ TEST_F(RentalTest, LinesTakeDepositValueAndRentAndFollowTheQuantity) {
     EXPECT_EQ(StockHint(db, "DX"), "DX库存:0");
 }
 
+TEST_F(RentalTest, RepricingFollowsTheMemberNowOnTheBill) {
+    session.SysRentType = 2; // the disc's own rent: each line is looked up again
+    Dataset ds = rentalLines({{"D1", 2}, {"DX", 1}, {"D3", 3}}, money("0.8"));
+    ds.moveTo(1);
+    ds.setField("RentPrice", money("9"));
+    ds.post();
+    ds.moveTo(2);
+    RepriceRentalLines(db, ds, session, Money());
+    EXPECT_EQ(ds.recNo(), 2); // the current line stays current
+    const char* expected[][2] = {{"3.00", "6.00"}, {"9.00", ""}, {"1.50", "4.50"}};
+    for (int r = 0; r < 3; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(ds.fieldAt(r, ds.fieldIndex("RentPrice")).asMoney().toString(), expected[r][0]);
+        if (*expected[r][1]) {
+            EXPECT_EQ(ds.fieldAt(r, ds.fieldIndex("Rentsum")).asMoney().toString(), expected[r][1]);
+        }
+    }
+    RepriceRentalLines(db, ds, session, money("0.7"));
+    // 2 x 2.10 + 3 x 1.05; the line of the disc that is gone has no rent sum to count.
+    EXPECT_EQ(RentalTotalsOf(ds).rent.toString(), "7.35");
+    EXPECT_EQ(RentalTotalsOf(ds).deposit.toString(), "80.00");
+}
+
 TEST_F(RentalTest, MemberStateOrNoSuchMember) {
     rent("M1", {{"D1", 1}, {"D2", 1}}, Money()); // ties 50.00 of M1's 80.00
     auto m = LookupRentalMember(db, " m1 ");     // codes compare without case; blanks around are ignored
@@ -100,6 +123,8 @@ TEST_F(RentalTest, ChecksRefuseWithTheOperatorsMessages) {
     const Case cases[] = {
         {"no lines", {}, "M1", "0", false, "请输入业务明细数据,否则不能保存!", false},
         {"quantity 0", {{"D1", 1}, {"D3", 0}}, "M1", "0", true, "D3数量为零,不能存盘!", true},
+        // Below zero would put copies back into stock; refused even where negative stock is allowed.
+        {"quantity below 0", {{"D1", 1}, {"D2", -1}}, "M1", "0", true, "D2数量不能为负数,不能存盘!", true},
         {"no such disc", {{"DX", 1}}, "M1", "0", false, "DX 没有库存数量!", true},
         {"short", {{"D2", 2}}, "M1", "0", false, "D2 库存数量不足!\n库存为:1", true},
         {"stock is checked line by line, in order",

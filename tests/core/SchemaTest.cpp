@@ -143,7 +143,7 @@ TEST_F(SchemaTest, DeliveredRows) {
                              "FrmQryBorrow",     "FrmQryBorrowDlt",  "FrmQryDayBorrow",   "FrmQryDayLent",
                              "FrmQryIn",         "FrmQryInDlt",      "FrmQryOut",         "FrmQryOutDlt",
                              "FrmQryDayIn",      "FrmQryDayOut",     "FrmQryBorrowOrder", "FrmQryBorrowOrder1",
-                             "FrmQryStatDlt",    "FrmQryStatTotal"};
+                             "FrmQryStatDlt",    "FrmQryStatTotal",  "FrmReturnBill",     "FrmBookExceedList"};
     for (const char* w : windows) {
         SCOPED_TRACE(w);
         Dataset m = db.query("select TableCode, IsMaster from ModuleTable where ModuleCode = ?", {w});

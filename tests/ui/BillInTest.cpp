@@ -40,37 +40,6 @@ public:
     int64_t count(const char* sql) { return shop::valueInt(db().scalar(sql)); }
 };
 
-// Shown and active, so that focus leaving the grid is seen as it is on a desktop.
-void showActive(QWidget& w) {
-    w.show();
-    QApplication::setActiveWindow(&w);
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-}
-
-// A picture of the window for a look by eye, when SHOP_SCREENSHOT_DIR names a folder.
-void snap(QWidget& w, const QString& name) {
-    const QString dir = qEnvironmentVariable("SHOP_SCREENSHOT_DIR");
-    if (!dir.isEmpty()) {
-        w.grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
-    }
-}
-
-void press(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QWidget* target = w->focusWidget() ? w->focusWidget() : w;
-    QTest::keyClick(target, key, mods);
-}
-
-// Types into the current line's cell as the grid's editor would hand it over.
-void setCell(TFrmBillIn& w, int row, const QString& field, const QVariant& value) {
-    const QModelIndex index = w.LineModel->index(row, w.LineColumn(field));
-    w.DBGrid1->setCurrentIndex(index);
-    QVERIFY(w.LineModel->setData(index, value, Qt::EditRole));
-}
-
-QString cell(TFrmBillIn& w, int row, const QString& field) {
-    return w.LineModel->index(row, w.LineColumn(field)).data().toString();
-}
-
 QString currentField(TFrmBillIn& w) {
     return w.LineModel->columns()[size_t(w.DBGrid1->currentIndex().column())].field;
 }

@@ -85,13 +85,6 @@ std::unique_ptr<TFrmFindCode> makePicker(const QString& name) {
     return nullptr;
 }
 
-// Sends one key to whatever has the focus inside the dialog (offscreen windows are never active,
-// so QApplication::focusWidget() would be empty).
-void press(QWidget* dialog, Qt::Key key) {
-    QWidget* target = dialog->focusWidget() ? dialog->focusWidget() : dialog;
-    QTest::keyClick(target, key);
-}
-
 // Types text as the keyboard (or the input method, for Chinese) delivers it, one character a key.
 void type(QWidget* box, const QString& text) {
     for (const QChar ch : text) {

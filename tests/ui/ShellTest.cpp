@@ -5,6 +5,7 @@
 #include "app/uLogin.h"
 #include "app/uMain.h"
 #include "app/uStartup.h"
+#include "bills/uBillBorrow.h"
 #include "bills/uBookExceedList.h"
 #include "framework/uBase.h"
 
@@ -174,8 +175,9 @@ private slots:
         main.NBookSet->trigger();
         main.GbtOut->click();
         QVERIFY(boxes.shown.isEmpty());
-        main.NBorrow->trigger(); // granted (its window is still to come)
-        QCOMPARE(boxes.shown.size(), 1);
+        main.NBorrow->trigger(); // granted: the rental window opens
+        QVERIFY(main.findChild<TFrmBillBorrow*>());
+        QVERIFY(boxes.shown.isEmpty());
 
         // Changing to an operator without rows keeps the states as they are.
         loginWith(QStringLiteral("New"), QString());

@@ -58,4 +58,40 @@ void WhenModal(std::function<void(T*)> act, int attempts = 200) {
     timer->start();
 }
 
+// Shown and active, so that focus moving between widgets is seen as it is on a desktop.
+inline void showActive(QWidget& w) {
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+}
+
+// A picture of the window for a look by eye, when SHOP_SCREENSHOT_DIR names a folder.
+inline void snap(QWidget& w, const QString& name) {
+    const QString dir = qEnvironmentVariable("SHOP_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        w.grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+    }
+}
+
+// A key as the operator presses it, wherever the focus is inside the window (offscreen windows
+// are never really active, so QApplication::focusWidget() would be empty).
+inline void press(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, key, mods);
+}
+inline void press(QWidget& w, Qt::Key key) {
+    press(&w, key);
+}
+
+// A bill window's line cell typed as the grid's editor hands it over, and read as shown.
+template <class Bill>
+void setCell(Bill& w, int row, const QString& field, const QVariant& value) {
+    const QModelIndex index = w.LineModel->index(row, w.LineColumn(field));
+    w.DBGrid1->setCurrentIndex(index);
+    QVERIFY(w.LineModel->setData(index, value, Qt::EditRole));
+}
+template <class Bill>
+QString cell(Bill& w, int row, const QString& field) {
+    return w.LineModel->index(row, w.LineColumn(field)).data().toString();
+}
+
 } // namespace shop::ui::test

@@ -56,6 +56,22 @@ void FillRentalLine(Dataset& lines, const Session& session, const BookInfo& disc
     UpdateRentalLineAmounts(lines);
 }
 
+void RepriceRentalLines(Connection& conn, Dataset& lines, const Session& session, Money rebate) {
+    if (!lines.isOpen() || lines.isEmpty()) {
+        return;
+    }
+    lines.post();
+    const int current = lines.recNo();
+    for (int r = 0; r < lines.recordCount(); ++r) {
+        lines.moveTo(r);
+        if (const auto disc = LookupBook(conn, lines.field("Code").asText())) {
+            FillRentalLine(lines, session, *disc, rebate);
+            lines.post();
+        }
+    }
+    lines.moveTo(current);
+}
+
 std::string StockHint(Connection& conn, std::string_view code) {
     const auto disc = LookupBook(conn, code);
     return std::string(code) + "库存:" + std::to_string(disc ? disc->quantity : 0);
@@ -138,6 +154,10 @@ std::optional<BillRefusal> CheckRentalBill(Connection& conn, const Session& sess
         const int64_t q = lines.fieldAt(r, qty).asInt();
         if (q == 0) {
             return BillRefusal{c + "数量为零,不能存盘!", true};
+        }
+        // A rental line below zero would put copies back into stock without a return.
+        if (q < 0) {
+            return BillRefusal{c + "数量不能为负数,不能存盘!", true};
         }
         if (!session.SysIfcheck) {
             const auto disc = LookupBook(conn, c);

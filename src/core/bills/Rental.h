@@ -22,6 +22,10 @@ Money RentPerCopy(const Session& session, const BookInfo& disc, Money rebate);
 // A new rental line for a disc: Price (the deposit value of a copy, the sale price rounded to
 // cents) and RentPrice; Sums and Rentsum follow when the line has a quantity.
 void FillRentalLine(Dataset& lines, const Session& session, const BookInfo& disc, Money rebate);
+// The rent of every posted line again for another member's level factor, so that no line keeps
+// the discount of a member who is no longer on the bill. A line being entered is posted first;
+// lines whose disc is gone keep their rent.
+void RepriceRentalLines(Connection& conn, Dataset& lines, const Session& session, Money rebate);
 // The stock hint of a line's disc: "{code}库存:{stock}", 0 for a disc not in the catalogue.
 std::string StockHint(Connection& conn, std::string_view code);
 // Sums = Quantity x Price and Rentsum = Quantity x RentPrice of the current line (after the
@@ -60,9 +64,9 @@ inline Money ProposedDepositPayment(Money required, Money available) {
 }
 
 // Why a rental cannot be saved, in the order the operator meets them: no lines; per line, a
-// quantity of 0 and (negative stock not allowed) a disc not in stock or short, each line against
-// the whole stock on its own; a member code matching no member; the available deposit plus the
-// amount paid below the deposit required.
+// quantity of 0 or below 0 and (negative stock not allowed) a disc not in stock or short, each
+// line against the whole stock on its own; a member code matching no member; the available
+// deposit plus the amount paid below the deposit required.
 std::optional<BillRefusal> CheckRentalBill(Connection& conn, const Session& session, const Dataset& lines,
                                            std::string_view memberCode, Money paid);
 

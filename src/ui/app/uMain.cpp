@@ -2,8 +2,10 @@
 
 #include "admin/Operators.h"
 #include "admin/uSysDate.h"
+#include "bills/uBillBorrow.h"
 #include "bills/uBillIn.h"
 #include "bills/uBookExceedList.h"
+#include "bills/uReturnBill.h"
 #include "framework/uFunction.h"
 #include "members/uReaderTypeData.h"
 #include "uAbout.h"
@@ -199,7 +201,9 @@ void TFrmMain::buildMenu() {
     // Functions whose windows are still to come say so instead of doing nothing.
     connect(NReaderSortSet, &QAction::triggered, this, [this] { OpenChildForm<TFrmReaderTypeData>(); });
     connect(NIn, &QAction::triggered, this, [this] { OpenChildForm<TFrmBillIn>(); });
-    for (QAction* a : {NBookWordSet, NBookSet, NReaderSet, NBookReject, NBookShort, NBorrow, NReturn,
+    connect(NBorrow, &QAction::triggered, this, [this] { OpenChildForm<TFrmBillBorrow>(); });
+    connect(NReturn, &QAction::triggered, this, [this] { OpenChildForm<TFrmReturnBill>(); });
+    for (QAction* a : {NBookWordSet, NBookSet, NReaderSet, NBookReject, NBookShort,
                        NOut, NQryBorrow, NQryOut, NQryIn, NBorrowList, NBorrowList1, NDayBorrow, NDayReturn,
                        NDayIn, NDayOut, NQryStatDlt, NQryStatTotal, NChangePassword, NOperatorRight, NParameter,
                        NCopa, NBackup, NRestore, NClearData}) {

@@ -159,15 +159,7 @@ void TFrmBillIn::GridEnter() {
 
 bool TFrmBillIn::CheckBill() {
     const auto refusal = shop::CheckStockInLines(AdoqBillDlt);
-    if (!refusal) {
-        return true;
-    }
-    if (refusal->isError) {
-        ShowError(QString::fromStdString(refusal->message));
-    } else {
-        ShowInfo(QString::fromStdString(refusal->message));
-    }
-    return false;
+    return !Refused(refusal);
 }
 
 void TFrmBillIn::FillMaster() {

@@ -164,6 +164,18 @@ int TMDIBaseBill::LineColumn(const QString& field) const {
     return -1;
 }
 
+bool TMDIBaseBill::Refused(const std::optional<shop::BillRefusal>& refusal) {
+    if (!refusal) {
+        return false;
+    }
+    if (refusal->isError) {
+        ShowError(QString::fromStdString(refusal->message));
+    } else {
+        ShowInfo(QString::fromStdString(refusal->message));
+    }
+    return true;
+}
+
 void TMDIBaseBill::setPanelsEnabled(bool on) {
     Panel1->setEnabled(on);
     DBGrid1->setEnabled(on);

@@ -72,8 +72,12 @@ public:
     void NextLine();
     // The code of the current line ("" when none).
     QString CurrentLineCode() const;
-    void RefreshTotals();
+    // Shows the totals of the lines (the rental window shows rent and deposit instead of amount).
+    virtual void RefreshTotals();
     int LineColumn(const QString& field) const;
+    // Shows why a bill cannot be saved (stock and quantity as errors) and answers true; false when
+    // there is nothing to refuse.
+    static bool Refused(const std::optional<shop::BillRefusal>& refusal);
 
     QFrame* Panel1;
     QFrame* Panel2;

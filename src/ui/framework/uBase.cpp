@@ -20,6 +20,18 @@
 
 namespace shop::ui {
 
+QToolButton* MakeToolButton(QWidget* parent, const char* name, const QString& caption, const QString& hint) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(caption);
+    b->setToolTip(hint);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setAutoRaise(true);
+    b->setMinimumWidth(72);
+    b->setFocusPolicy(Qt::TabFocus);
+    return b;
+}
+
 void FocusNext(QWidget* w) {
     if (!w) {
         return;
@@ -56,9 +68,21 @@ void TFrmBase::CloseWindow() {
 
 void TFrmBase::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous()) {
-        InitForm();
+    if (event->spontaneous()) {
+        return;
     }
+    if (m_minimized) {
+        // A minimized child coming back is not a new showing: what it holds stays as it is.
+        m_minimized = false;
+        return;
+    }
+    InitForm();
+}
+
+void TFrmBase::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    const QMdiSubWindow* sub = MdiSubWindow();
+    m_minimized = (sub && sub->isMinimized()) || isMinimized();
 }
 
 bool TFrmBase::FormKeyDown(QKeyEvent* event) {
@@ -86,18 +110,6 @@ void TFrmBase::keyPressEvent(QKeyEvent* event) {
 
 namespace {
 
-QToolButton* toolButton(QWidget* parent, const char* name, const QString& caption, const QString& hint) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(caption);
-    b->setToolTip(hint);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setAutoRaise(true);
-    b->setMinimumWidth(72);
-    b->setFocusPolicy(Qt::TabFocus);
-    return b;
-}
-
 QFrame* panel(QWidget* parent, const char* name) {
     auto* f = new QFrame(parent);
     f->setObjectName(QString::fromLatin1(name));
@@ -114,8 +126,8 @@ TMDIBase::TMDIBase(QWidget* parent) : TFrmBase(parent) {
     main->setSpacing(4);
 
     auto* strip = new QHBoxLayout();
-    BtHelp = toolButton(this, "BtHelp", QStringLiteral("帮助(&H)"), QStringLiteral("显示当前帮助,快捷键[Alt+H]"));
-    BtInterface = toolButton(this, "BtInterface", QStringLiteral("界面"), QString());
+    BtHelp = MakeToolButton(this, "BtHelp", QStringLiteral("帮助(&H)"), QStringLiteral("显示当前帮助,快捷键[Alt+H]"));
+    BtInterface = MakeToolButton(this, "BtInterface", QStringLiteral("界面"), QString());
     strip->addWidget(BtHelp);
     strip->addWidget(BtInterface);
     strip->addStretch();
@@ -147,15 +159,15 @@ TMDIBase::TMDIBase(QWidget* parent) : TFrmBase(parent) {
     ToolBar1 = panel(this, "ToolBar1");
     auto* bar = new QHBoxLayout(ToolBar1);
     bar->setContentsMargins(2, 2, 2, 2);
-    BtAdd = toolButton(ToolBar1, "BtAdd", QStringLiteral("新增(&A)"), QStringLiteral("保存并增加新单,,快捷键[Alt+A]"));
-    BtEdit = toolButton(ToolBar1, "BtEdit", QStringLiteral("修改(&M)"), QStringLiteral("修改显示的单据,快捷键[Alt+M]"));
-    BtSave = toolButton(ToolBar1, "BtSave", QStringLiteral("保存(&S)"), QStringLiteral("保存新增或修改,快捷键[Alt+S]"));
-    BtClose = toolButton(ToolBar1, "BtClose", QStringLiteral("取消(&C)"),
+    BtAdd = MakeToolButton(ToolBar1, "BtAdd", QStringLiteral("新增(&A)"), QStringLiteral("保存并增加新单,,快捷键[Alt+A]"));
+    BtEdit = MakeToolButton(ToolBar1, "BtEdit", QStringLiteral("修改(&M)"), QStringLiteral("修改显示的单据,快捷键[Alt+M]"));
+    BtSave = MakeToolButton(ToolBar1, "BtSave", QStringLiteral("保存(&S)"), QStringLiteral("保存新增或修改,快捷键[Alt+S]"));
+    BtClose = MakeToolButton(ToolBar1, "BtClose", QStringLiteral("取消(&C)"),
                          QStringLiteral("取消前面操作,清除数据,快捷键[Alt+C]"));
-    BtDelete = toolButton(ToolBar1, "BtDelete", QStringLiteral("删除(&D)"), QStringLiteral("删除显示的单据,快捷键[Alt+D]"));
-    BtFind = toolButton(ToolBar1, "BtFind", QStringLiteral("查单(&F)"), QStringLiteral("查找单据,快捷键[Alt+F]"));
-    BtPrint = toolButton(ToolBar1, "BtPrint", QStringLiteral("打印(&P)"), QStringLiteral("打印当前单据,快捷键[Alt+P]"));
-    BtExit = toolButton(ToolBar1, "BtExit", QStringLiteral("关闭(&E)"), QStringLiteral("关闭本窗口,快捷键[Alt+E]"));
+    BtDelete = MakeToolButton(ToolBar1, "BtDelete", QStringLiteral("删除(&D)"), QStringLiteral("删除显示的单据,快捷键[Alt+D]"));
+    BtFind = MakeToolButton(ToolBar1, "BtFind", QStringLiteral("查单(&F)"), QStringLiteral("查找单据,快捷键[Alt+F]"));
+    BtPrint = MakeToolButton(ToolBar1, "BtPrint", QStringLiteral("打印(&P)"), QStringLiteral("打印当前单据,快捷键[Alt+P]"));
+    BtExit = MakeToolButton(ToolBar1, "BtExit", QStringLiteral("关闭(&E)"), QStringLiteral("关闭本窗口,快捷键[Alt+E]"));
     PrintMenu = new QMenu(BtPrint);
     ActPreview = PrintMenu->addAction(QStringLiteral("报表预览"));
     ActPreview->setObjectName(QStringLiteral("ActPreview"));

@@ -16,6 +16,9 @@ class QAction;
 
 namespace shop::ui {
 
+// A text tool button of the windows' tool bars, named for its layout and tests.
+QToolButton* MakeToolButton(QWidget* parent, const char* name, const QString& caption, const QString& hint);
+
 // The base of every window: InitForm on every show, Esc closes.
 class TFrmBase : public QDialog {
     Q_OBJECT
@@ -29,9 +32,13 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     // The window's own key handling; true when it used the key.
     virtual bool FormKeyDown(QKeyEvent* event);
+
+private:
+    bool m_minimized = false; // hidden by minimizing, not closed
 };
 
 // An MDI child with tool buttons, a state label and a grid; the base of the bill windows.

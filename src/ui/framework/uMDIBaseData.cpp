@@ -25,17 +25,6 @@ namespace shop::ui {
 
 namespace {
 
-QToolButton* barButton(QWidget* parent, const char* name, const QString& caption, const QString& hint) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(caption);
-    b->setToolTip(hint);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setAutoRaise(true);
-    b->setMinimumWidth(72);
-    return b;
-}
-
 QFrame* frame(QWidget* parent, const char* name) {
     auto* f = new QFrame(parent);
     f->setObjectName(QString::fromLatin1(name));
@@ -85,16 +74,16 @@ TMDIBaseData::TMDIBaseData(QWidget* parent) : TFrmBase(parent), DataModel(new TD
     ToolBar1 = frame(this, "ToolBar1");
     auto* bar = new QHBoxLayout(ToolBar1);
     bar->setContentsMargins(2, 2, 2, 2);
-    BtHelp = barButton(ToolBar1, "BtHelp", QStringLiteral(" 帮助(F1)"), QString());
+    BtHelp = MakeToolButton(ToolBar1, "BtHelp", QStringLiteral(" 帮助(F1)"), QString());
     BtHelp->setVisible(false);
-    BtAdd = barButton(ToolBar1, "BtAdd", QStringLiteral(" 新增(&A)"), QStringLiteral("新增记录,快捷键[Alt+A]"));
-    BtEdit = barButton(ToolBar1, "BtEdit", QStringLiteral(" 修改(&M)"), QStringLiteral("修改当前记录,快捷键[Alt+M]"));
-    BtDelete = barButton(ToolBar1, "BtDelete", QStringLiteral(" 删除(&D)"), QStringLiteral("删除当前记录,快捷键[Alt+D]"));
-    BtFind = barButton(ToolBar1, "BtFind", QStringLiteral(" 查找(&F)"), QStringLiteral("查找符合条件的记录,快捷键[Alt+F]"));
-    BtPrint = barButton(ToolBar1, "BtPrint", QStringLiteral("打印(&P)"), QStringLiteral("打印当前资料,快捷键[Alt+P]"));
-    BtInterface = barButton(ToolBar1, "BtInterface", QStringLiteral("界面(&I)"),
+    BtAdd = MakeToolButton(ToolBar1, "BtAdd", QStringLiteral(" 新增(&A)"), QStringLiteral("新增记录,快捷键[Alt+A]"));
+    BtEdit = MakeToolButton(ToolBar1, "BtEdit", QStringLiteral(" 修改(&M)"), QStringLiteral("修改当前记录,快捷键[Alt+M]"));
+    BtDelete = MakeToolButton(ToolBar1, "BtDelete", QStringLiteral(" 删除(&D)"), QStringLiteral("删除当前记录,快捷键[Alt+D]"));
+    BtFind = MakeToolButton(ToolBar1, "BtFind", QStringLiteral(" 查找(&F)"), QStringLiteral("查找符合条件的记录,快捷键[Alt+F]"));
+    BtPrint = MakeToolButton(ToolBar1, "BtPrint", QStringLiteral("打印(&P)"), QStringLiteral("打印当前资料,快捷键[Alt+P]"));
+    BtInterface = MakeToolButton(ToolBar1, "BtInterface", QStringLiteral("界面(&I)"),
                             QStringLiteral("调整表格大小及显示控制,快捷键[Alt+I]"));
-    BtExit = barButton(ToolBar1, "BtExit", QStringLiteral("关闭(E)"), QStringLiteral("退出本窗口,快捷键[Alt+E]"));
+    BtExit = MakeToolButton(ToolBar1, "BtExit", QStringLiteral("关闭(E)"), QStringLiteral("退出本窗口,快捷键[Alt+E]"));
     PopupPrint = new QMenu(BtPrint);
     NPreview = PopupPrint->addAction(QStringLiteral("报表预览"));
     NPrint = PopupPrint->addAction(QStringLiteral("报表打印"));

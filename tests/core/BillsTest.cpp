@@ -138,6 +138,86 @@ TEST_F(BillsTest, AFailingLineLeavesNothingBehind) {
     EXPECT_EQ(ProposedInPrice(db, "D1", "").toString(), "12.00");
 }
 
+// The fault mended here: the 1000th bill of a day was refused as a bare "存盘失败！".
+TEST_F(BillsTest, AFullDayRefusesTheNextBillWithItsOwnMessage) {
+    struct Case {
+        const char* what;
+        const char* setup;
+        const char* undo;
+        Date date;
+        const char* message; // "" saves
+        const char* number;  // when it saves
+    };
+    const Case cases[] = {
+        {"the day's 999th is stored", "insert into BookIn (BillNo, Dates) values ('JH060315999', '2006-03-15')", "",
+         Date(2006, 3, 15), "本日该类单据已满999张，不能再保存！", ""},
+        // Any other failure while numbering still reads as the general one.
+        {"the kind has no two-letter prefix", "update BillType set BillType = 'J' where BillCode = 'BookIn'",
+         "update BillType set BillType = 'JH' where BillCode = 'BookIn'", Date(2006, 3, 15), "存盘失败！", ""},
+        {"the next day is not full", "", "", Date(2006, 3, 16), "", "JH060316001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (*c.setup != '\0') {
+            db.exec(c.setup);
+        }
+        const int64_t headers = count("select count(*) from BookIn");
+        auto no = stockIn({{"D1", 2, "12.00"}}, "新华音像", c.date);
+        if (*c.message == '\0') {
+            ASSERT_TRUE(no) << no.error().display();
+            EXPECT_EQ(*no, c.number);
+            EXPECT_EQ(count("select count(*) from BookIn"), headers + 1);
+        } else {
+            ASSERT_FALSE(no);
+            EXPECT_EQ(no.error().message, c.message);
+            EXPECT_EQ(count("select count(*) from BookIn"), headers);
+            EXPECT_EQ(count("select count(*) from DetailIn") + count("select count(*) from SupplierPrice"), 0);
+            EXPECT_EQ(stock("D1"), 5);
+            EXPECT_FALSE(db.inTransaction());
+        }
+        if (*c.undo != '\0') {
+            db.exec(c.undo);
+        }
+    }
+}
+
+// The fault mended here: a line whose code was cleared was saved, with a stock row of code ''.
+TEST_F(BillsTest, StockInLinesNeedACodeAndAQuantity) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, int>> lines;
+        const char* message; // "" passes
+        bool isError;
+    };
+    const Case cases[] = {
+        {"no code on the second line", {{"D1", 1}, {"", 3}}, "第2行没有光碟编号,不能存盘!", false},
+        {"a code of blanks", {{" ", 1}}, "第1行没有光碟编号,不能存盘!", false},
+        {"a code of a full-width blank", {{"D1", 1}, {"D2", 1}, {"\u3000", 1}}, "第3行没有光碟编号,不能存盘!", false},
+        {"no code is said before no quantity", {{"", 0}}, "第1行没有光碟编号,不能存盘!", false},
+        {"lines are checked in order", {{"D2", 0}, {"", 1}}, "D2数量为零,不能存盘!", true},
+        {"every line complete", {{"D1", 1}, {"D2", 2}}, "", false},
+    };
+    const BillTables t{"BookIn", "DetailIn", "BillNo"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dataset lines = OpenBillLines(db, t, "新单");
+        for (const auto& [code, qty] : c.lines) {
+            lines.append();
+            lines.setField("Code", code);
+            lines.setField("Quantity", qty);
+            lines.post();
+        }
+        auto refusal = CheckStockInLines(lines);
+        if (*c.message == '\0') {
+            EXPECT_FALSE(refusal) << refusal->message;
+        } else {
+            ASSERT_TRUE(refusal);
+            EXPECT_EQ(refusal->message, c.message);
+            EXPECT_EQ(refusal->isError, c.isError);
+        }
+    }
+}
+
 TEST_F(BillsTest, StockInChecksAndPrintData) {
     const BillTables t{"BookIn", "DetailIn", "BillNo"};
     Dataset lines = OpenBillLines(db, t, "新单");

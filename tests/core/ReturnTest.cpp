@@ -113,6 +113,59 @@ TEST_F(ReturnTest, ProposalIsTheTickedLinesDepositLessTheirRent) {
     EXPECT_TRUE(ProposeReturn(ticked(saved->billNo, {0, 1, 2}), 0, borrowed, borrowed).allTicked);
 }
 
+// The fault mended here: the rent was proposed to four decimals while the boxes show cents, so the
+// rent and the refund as shown (and booked) came to a cent more than the deposit released.
+TEST_F(ReturnTest, ProposedRentIsInCentsAndRentPlusRefundIsTheDepositReleased) {
+    struct Case {
+        const char* what;
+        int rentType;
+        const char* rule; // the per-disc, per-day and the disc's own rent alike
+        const char* rebate;
+        int copies;
+        int days;
+        const char* rent; // as proposed, exactly
+        const char* refund;
+    };
+    const Case cases[] = {
+        {"1.50 x 0.85 = 1.275", 2, "1.5", "0.85", 1, 0, "1.2800", "23.7200"},
+        {"per day, 3 x 1.275 = 3.825", 1, "1.5", "0.85", 1, 3, "3.8300", "21.1700"},
+        {"two copies of 1.275 make whole cents", 0, "1.5", "0.85", 2, 1, "2.5500", "47.4500"},
+        {"1.99 x 0.85 = 1.6915 rounds down", 0, "1.99", "0.85", 1, 2, "1.6900", "23.3100"},
+        {"1.99 x 0.5 = 0.995 rounds up", 2, "1.99", "0.5", 1, 0, "1.0000", "24.0000"},
+        {"no discount", 0, "2", "0", 1, 0, "2.0000", "23.0000"},
+    };
+    const Date borrowed(2006, 3, 10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        session.SysRentType = c.rentType;
+        session.SysPianRent = money(c.rule);
+        session.SysTianRent = money(c.rule);
+        db.exec("update Bookinfo set RentPrice = ? where Code = 'D1'", {money(c.rule)});
+        session.SysDate = borrowed;
+        Dataset out = rentalLines({{"D1", c.copies}}, money(c.rebate));
+        auto saved = SaveRental(db, session, out, "", Money::fromYuan(25) * c.copies);
+        ASSERT_TRUE(saved) << saved.error().display();
+
+        const Date returned = borrowed.addDays(c.days);
+        const Dataset lines = ticked(saved->billNo, {0});
+        auto p = ProposeReturn(lines, c.rentType, borrowed, returned);
+        EXPECT_EQ(p.rent.toString4(), c.rent);
+        EXPECT_EQ(p.refund.toString4(), c.refund);
+        // The boxes show cents; what they show is what the return books.
+        auto rent = ParseAmountBox(p.rent.toString(), "本次租金");
+        auto refund = ParseAmountBox(p.refund.toString(), "退押金");
+        ASSERT_TRUE(rent && refund);
+        EXPECT_EQ((*rent + *refund).toString4(), p.tickedDeposit.toString4());
+        auto done = ReturnWithRefund(db, returned, saved->billNo, lines, *rent, *refund);
+        ASSERT_TRUE(done) << done.error().display();
+        Dataset h = header(saved->billNo);
+        EXPECT_EQ((h.field("BeRentSum").asMoney() + h.field("BackDepo").asMoney()).toString4(),
+                  done->released.toString4());
+        EXPECT_EQ(h.field("BeRentSum").asMoney().toString4(), c.rent);
+        EXPECT_EQ(h.field("BackDepo").asMoney().toString4(), c.refund);
+    }
+}
+
 // The fault mended here: a return in parts paid the whole deposit back at each part.
 TEST_F(ReturnTest, ReturnsInPartsReleaseTheBillsDepositExactlyOnce) {
     const std::string no = rent("M1", {{"D1", 1}, {"D1", 1}, {"D2", 1}}); // 75.00 deposit, 6.00 rent

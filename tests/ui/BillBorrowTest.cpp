@@ -260,6 +260,29 @@ private slots:
     }
 
     // A minimized rental window brought back keeps the bill being entered: not saved, not dropped.
+    // Discs typed one after the other, each closed with Enter, all reach the bill.
+    void typedDiscsAllReachTheBill() {
+        RentalFolder folder;
+        MessageRecorder boxes;
+        TFrmBillBorrow w;
+        w.ChkPrint->setChecked(false);
+        showActive(w);
+        enterMember(w, QStringLiteral("M2"));
+        QCOMPARE(w.focusWidget(), w.DBGrid1);
+        for (const QString& code : {QStringLiteral("D1"), QStringLiteral("D2"), QStringLiteral("d1")}) {
+            typeInGrid(w, code);
+            press(&w, Qt::Key_Return);
+        }
+        QCOMPARE(w.AdoqBillDlt.recordCount(), 3);
+        QCOMPARE(cell(w, 1, QStringLiteral("Code")), QStringLiteral("D2"));
+        QCOMPARE(cell(w, 2, QStringLiteral("Code")), QStringLiteral("D1"));
+        QCOMPARE(w.Edit1->text(), QStringLiteral("3.00"));
+        w.BtSave->click();
+        QVERIFY2(boxes.shown.isEmpty(), boxes.shown.isEmpty() ? "" : qPrintable(boxes.shown[0].text));
+        QCOMPARE(folder.intOf("select count(*) from DetailBorrow where Billno = 'ZJ060315001'"), 3);
+        QCOMPARE(folder.intOf("select Quantity from Bookinfo where Code = 'D1'"), 3);
+    }
+
     void restoredWindowKeepsTheBill() {
         RentalFolder folder;
         MessageRecorder boxes;

@@ -6,6 +6,7 @@
 #include "bills/uFindBill.h"
 #include "bills/uFindBook.h"
 #include "data/Connection.h"
+#include "framework/uSetInterface.h"
 #include "data/Dataset.h"
 
 #include <QAction>
@@ -187,6 +188,83 @@ private slots:
         QCOMPARE(folder.count("select count(*) from BookIn") + folder.count("select count(*) from DetailIn"), 0);
         QVERIFY(w.EditNo->text().isEmpty());
         QCOMPARE(w.State, 0);
+    }
+
+    // Keys pressed while a cell is still being typed in act on what was typed; going back to an
+    // earlier line and changing it changes that line.
+    void typingInTheGridByKeyboard() {
+        BillFolder folder;
+        MessageRecorder boxes;
+        TFrmBillIn w;
+        showActive(w);
+        startBill(w, QStringLiteral("华星"));
+        typeInGrid(w, QStringLiteral("D1"));
+        press(&w, Qt::Key_Return);
+        QCOMPARE(cell(w, 0, QStringLiteral("Code")), QStringLiteral("D1"));
+        QCOMPARE(currentField(w), QStringLiteral("Quantity"));
+        typeInGrid(w, QStringLiteral("7"));
+        press(&w, Qt::Key_Return);
+        QCOMPARE(cell(w, 0, QStringLiteral("Quantity")), QStringLiteral("7"));
+        QCOMPARE(cell(w, 0, QStringLiteral("Sums")), QStringLiteral("91.00"));
+        QCOMPARE(w.DBGrid1->currentIndex().row(), 1);
+        typeInGrid(w, QStringLiteral("D2"));
+        press(&w, Qt::Key_Return);
+        press(&w, Qt::Key_Return);
+        QCOMPARE(cell(w, 1, QStringLiteral("Code")), QStringLiteral("D2"));
+        QCOMPARE(w.DBGrid1->currentIndex().row(), 2);
+
+        // Back to the first line (the new third line without a disc goes): its quantity becomes 5.
+        w.DBGrid1->setCurrentIndex(w.LineModel->index(0, w.LineColumn(QStringLiteral("Quantity"))));
+        QCOMPARE(w.LineModel->rowCount(), 2);
+        typeInGrid(w, QStringLiteral("5"));
+        press(&w, Qt::Key_F4); // acts on the typed 5 first, then adds a line after the last
+        QCOMPARE(cell(w, 0, QStringLiteral("Quantity")), QStringLiteral("5"));
+        QCOMPARE(w.LineModel->rowCount(), 3);
+        w.BtSave->click();
+        QVERIFY2(boxes.shown.isEmpty(), boxes.shown.isEmpty() ? "" : qPrintable(boxes.shown[0].text));
+        QCOMPARE(folder.stock("D1"), 10);
+        QCOMPARE(folder.stock("D2"), 1);
+        QCOMPARE(folder.count("select count(*) from DetailIn where Code <> ''"), 2);
+        QCOMPARE(folder.count("select count(*) from DetailIn"), 2);
+    }
+
+    // The disc picker opened on an earlier line puts its disc on that line.
+    void pickerReplacesTheLineItWasOpenedOn() {
+        BillFolder folder;
+        MessageRecorder boxes;
+        TFrmBillIn w;
+        showActive(w);
+        startBill(w, QString());
+        enterLine(w, 0, QStringLiteral("D1"), 2);
+        enterLine(w, 1, QStringLiteral("D2"), 1);
+        w.DBGrid1->setFocus();
+        w.DBGrid1->setCurrentIndex(w.LineModel->index(0, w.LineColumn(QStringLiteral("Code"))));
+        WhenModal<TFrmFindBook>([](TFrmFindBook* d) {
+            d->Edit1->setText(QStringLiteral("D3"));
+            d->DBGrid1->setCurrentIndex(d->DBGrid1->model()->index(0, 0));
+            d->BtConfirm->click();
+        });
+        press(&w, Qt::Key_F5);
+        QCOMPARE(cell(w, 0, QStringLiteral("Code")), QStringLiteral("D3"));
+        QCOMPARE(cell(w, 1, QStringLiteral("Code")), QStringLiteral("D2"));
+        QCOMPARE(w.LineModel->rowCount(), 2);
+    }
+
+    // 取消 and then a changed layout keep the grid's columns.
+    void layoutAfterCancelKeepsTheColumns() {
+        BillFolder folder;
+        MessageRecorder boxes;
+        TFrmBillIn w;
+        showActive(w);
+        const int columns = w.LineModel->columnCount();
+        QVERIFY(columns >= 5);
+        w.BtAdd->click();
+        w.BtClose->click();
+        WhenModal<TFrmSetInterface>([](TFrmSetInterface* d) { d->BitBtn1->click(); });
+        w.BtInterface->click(); // 界面, confirmed: the columns are built again
+        QCOMPARE(w.LineModel->columnCount(), columns);
+        startBill(w, QString());
+        enterLine(w, 0, QStringLiteral("D1"), 1);
     }
 
     // The refusals before anything is written.

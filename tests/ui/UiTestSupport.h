@@ -94,4 +94,17 @@ QString cell(Bill& w, int row, const QString& field) {
     return w.LineModel->index(row, w.LineColumn(field)).data().toString();
 }
 
+// Types into a bill window's grid as the keyboard does: the first key opens the current cell's
+// editor, the rest go to it.
+template <class Bill>
+void typeInGrid(Bill& w, const QString& text) {
+    QWidget* editor = w.DBGrid1->indexWidget(w.DBGrid1->currentIndex());
+    for (const QChar ch : text) {
+        QTest::keyClick(editor ? editor : static_cast<QWidget*>(w.DBGrid1), ch.toLatin1());
+        editor = w.DBGrid1->indexWidget(w.DBGrid1->currentIndex());
+    }
+    QVERIFY(editor);
+    QCOMPARE(w.focusWidget(), editor);
+}
+
 } // namespace shop::ui::test

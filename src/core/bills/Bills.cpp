@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace shop {
 
@@ -51,11 +52,19 @@ std::string NextBillNumber(Connection& conn, std::string_view masterTable, const
     }
     if (serial > 999) {
         // The serial has three digits; going on would run into the next day's numbers.
-        throw DbError("本日该类单据已满999张，不能再保存！", "serial above 999 for " + head, 0);
+        // A refusal the operator must see as it is, not as a general save failure.
+        throw RefusalError("本日该类单据已满999张，不能再保存！", "serial above 999 for " + head, 0);
     }
     char buf[16];
     std::snprintf(buf, sizeof buf, "%03d", serial);
     return head + buf;
+}
+
+std::optional<BillRefusal> MissingCodeRefusal(std::string_view code, int row) {
+    if (!Trim(code).empty()) {
+        return std::nullopt;
+    }
+    return BillRefusal{"第" + std::to_string(row + 1) + "行没有光碟编号,不能存盘!", false};
 }
 
 Result<std::string> SaveBill(Connection& conn, const BillTables& tables, BillRules& rules, Dataset& lines,

@@ -151,6 +151,9 @@ std::optional<BillRefusal> CheckRentalBill(Connection& conn, const Session& sess
     const int qty = lines.fieldIndex("Quantity");
     for (int r = 0; r < rows; ++r) {
         const std::string c = lines.fieldAt(r, code).asText();
+        if (auto missing = MissingCodeRefusal(c, r)) {
+            return missing;
+        }
         const int64_t q = lines.fieldAt(r, qty).asInt();
         if (q == 0) {
             return BillRefusal{c + "数量为零,不能存盘!", true};

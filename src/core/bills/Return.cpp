@@ -67,7 +67,9 @@ ReturnProposal ProposeReturn(const Dataset& lines, int rentType, const Date& bor
         }
     }
     p.allTicked = p.ticked == rows;
-    p.rent = ReturnRent(rentType, borrowDate, businessDate, p.tickedRentsum);
+    // The boxes show cents and the return books what they show: the rent is rounded first and the
+    // refund is what is left of the released deposit, so the two always add up to it.
+    p.rent = ReturnRent(rentType, borrowDate, businessDate, p.tickedRentsum).roundedToCents();
     p.refund = p.tickedDeposit - p.rent;
     return p;
 }

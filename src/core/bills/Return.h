@@ -36,7 +36,7 @@ struct ReturnProposal {
     Money openDeposit;   // 可用押金: deposit of the bill's lines still out
     Money tickedDeposit; // deposit of the ticked lines, released by this return
     Money tickedRentsum; // their stored rent
-    Money rent;          // 本次租金
+    Money rent;          // 本次租金, rounded to cents as the box shows it
     Money refund;        // 退押金: the ticked lines' deposit less the rent
     int ticked = 0;
     bool allTicked = false;

@@ -50,6 +50,9 @@ std::optional<BillRefusal> CheckStockInLines(const Dataset& lines) {
     const int code = lines.fieldIndex("Code");
     const int qty = lines.fieldIndex("Quantity");
     for (int r = 0; r < rows; ++r) {
+        if (auto missing = MissingCodeRefusal(lines.fieldAt(r, code).asText(), r)) {
+            return missing;
+        }
         if (lines.fieldAt(r, qty).asInt() == 0) {
             return BillRefusal{lines.fieldAt(r, code).asText() + "数量为零,不能存盘!", true};
         }

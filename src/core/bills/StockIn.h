@@ -24,8 +24,8 @@ public:
 // The price proposed for a disc from a supplier: the last price paid to that supplier, else the
 // disc's purchase price, rounded to cents.
 Money ProposedInPrice(Connection& conn, std::string_view code, std::string_view supplier);
-// Why the lines cannot be saved, or nothing: no lines (a notice), or a line with quantity 0 (an
-// error, named by its disc code).
+// Why the lines cannot be saved, or nothing: no lines (a notice); per line, in order, no disc code
+// (a notice, named by its line number) or quantity 0 (an error, named by its disc code).
 std::optional<BillRefusal> CheckStockInLines(const Dataset& lines);
 
 // The report's header and line data of a stored stock-in bill.

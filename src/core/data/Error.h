@@ -30,11 +30,21 @@ private:
     Error m_error;
 };
 
+// A refusal whose message already tells the operator what stops the action (for example, no
+// bill number left for the day). `guarded` passes its message through unchanged instead of
+// putting its general failure message in its place.
+class RefusalError : public DbError {
+public:
+    using DbError::DbError;
+};
+
 template <typename T>
 using Result = std::expected<T, Error>;
 
 // Runs `body` and turns a DbError (or any other exception) into an unexpected Error, so a
-// business call can be written straight through and still never throw at its callers.
+// business call can be written straight through and still never throw at its callers. A given
+// `failureMessage` replaces the error's message (which then moves to `detail`), except for a
+// RefusalError, which keeps its own.
 template <typename F>
 auto guarded(F&& body, const std::string& failureMessage = {}) -> Result<decltype(body())> {
     using T = decltype(body());
@@ -45,6 +55,8 @@ auto guarded(F&& body, const std::string& failureMessage = {}) -> Result<decltyp
         } else {
             return body();
         }
+    } catch (const RefusalError& e) {
+        return std::unexpected(e.error());
     } catch (const DbError& e) {
         Error err = e.error();
         if (!failureMessage.empty()) {

@@ -10,12 +10,14 @@
 #include "framework/uReportRun.h"
 #include "framework/uSetInterface.h"
 
+#include <QAbstractItemDelegate>
 #include <QAction>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -78,6 +80,12 @@ TMDIBaseBill::TMDIBaseBill(QWidget* parent) : TMDIBase(parent), LineModel(new TD
     connect(DBGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid() && isField(LineModel->columns()[size_t(index.column())].field, "Code")) {
             RunGuarded([&] { PickBookForLine(index.data().toString()); });
+        }
+    });
+    // The line the operator moves to becomes the current line (a new line without a disc goes).
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        if (!m_syncing) {
+            RunGuarded([this] { syncLineFromGrid(); });
         }
     });
     connect(LineModel, &TDatasetModel::cellEdited, this,
@@ -223,12 +231,19 @@ void TMDIBaseBill::DoAdd() {
     setPanelsEnabled(true);
 }
 
+void TMDIBaseBill::commitGridEditor() {
+    // The grid hands a typed cell over only on a later turn of the event loop; a key or a save
+    // acting now must see what was typed.
+    if (QWidget* editor = DBGrid1->indexWidget(DBGrid1->currentIndex())) {
+        QMetaObject::invokeMethod(DBGrid1, "commitData", Qt::DirectConnection, Q_ARG(QWidget*, editor));
+        QMetaObject::invokeMethod(DBGrid1, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget*, editor),
+                                  Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    }
+}
+
 void TMDIBaseBill::DoSave() {
     // A cell still being typed in finishes before anything is read.
-    if (QWidget* editor = DBGrid1->indexWidget(DBGrid1->currentIndex())) {
-        editor->clearFocus();
-    }
-    DBGrid1->setCurrentIndex(DBGrid1->currentIndex());
+    commitGridEditor();
     Panel1->setFocus();
     // As leaving the grid: a line without a disc goes, any other pending change is posted.
     leaveGrid();
@@ -354,9 +369,14 @@ QString TMDIBaseBill::CurrentLineCode() const {
 
 void TMDIBaseBill::syncLineFromGrid() {
     const QModelIndex current = DBGrid1->currentIndex();
-    if (!current.isValid() || !AdoqBillDlt.isOpen()) {
+    if (!current.isValid() || !AdoqBillDlt.isOpen() || m_syncing) {
         return;
     }
+    m_syncing = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{m_syncing};
     const int row = current.row();
     const int column = current.column();
     if (AdoqBillDlt.mode() == shop::Dataset::Mode::Insert) {
@@ -554,6 +574,19 @@ void TMDIBaseBill::onLineChanged(const QModelIndex& topLeft) {
 bool TMDIBaseBill::eventFilter(QObject* watched, QEvent* event) {
     if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_F3:
+        case Qt::Key_F4:
+        case Qt::Key_F5:
+        case Qt::Key_Plus:
+        case Qt::Key_Down:
+            RunGuarded([this] { commitGridEditor(); });
+            break;
+        default:
+            break;
+        }
         const QModelIndex current = DBGrid1->currentIndex();
         const bool inCode =
             current.isValid() && isField(LineModel->columns()[size_t(current.column())].field, "Code");

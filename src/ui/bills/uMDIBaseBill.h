@@ -110,12 +110,15 @@ protected:
     void deleteCurrentLine(bool ask);
     void leaveGrid();
     void syncLineFromGrid();
+    // Writes a cell still being typed in to its line.
+    void commitGridEditor();
     void focusLineCell(int row, const QString& field);
     void runReport(ReportAction how);
 
 private:
     void onLineChanged(const QModelIndex& topLeft);
     bool m_inCodeEntry = false;
+    bool m_syncing = false;
 };
 
 } // namespace shop::ui

@@ -24,7 +24,8 @@ void TDatasetModel::setColumns(std::vector<GridColumn> columns) {
     beginResetModel();
     m_columns.clear();
     for (GridColumn& c : columns) {
-        if (!m_dataset || m_dataset->hasField(c.field.toStdString())) {
+        // A closed dataset has no fields yet: its columns wait for it (they show empty until then).
+        if (!m_dataset || !m_dataset->isOpen() || m_dataset->hasField(c.field.toStdString())) {
             m_columns.push_back(std::move(c));
         }
     }
@@ -136,6 +137,15 @@ Qt::ItemFlags TDatasetModel::flags(const QModelIndex& index) const {
     return f;
 }
 
+void TDatasetModel::moveToRow(int row) {
+    // The line being appended is the row after the stored ones; an edit of any other row goes to
+    // that row (the new line is posted first), never into the new line.
+    const bool appending = m_dataset->mode() == shop::Dataset::Mode::Insert;
+    if (!appending || row != m_dataset->recordCount()) {
+        m_dataset->moveTo(row);
+    }
+}
+
 bool TDatasetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!index.isValid() || !m_dataset) {
         return false;
@@ -145,9 +155,7 @@ bool TDatasetModel::setData(const QModelIndex& index, const QVariant& value, int
         return false;
     }
     if (role == Qt::CheckStateRole && (flags(index) & Qt::ItemIsUserCheckable)) {
-        if (m_dataset->mode() != shop::Dataset::Mode::Insert) {
-            m_dataset->moveTo(index.row());
-        }
+        moveToRow(index.row());
         m_dataset->setField(m_dataset->fieldName(f), value.toInt() == Qt::Checked);
         emit dataChanged(index, index);
         emit cellEdited(index);
@@ -156,9 +164,7 @@ bool TDatasetModel::setData(const QModelIndex& index, const QVariant& value, int
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) {
         return false;
     }
-    if (m_dataset->mode() != shop::Dataset::Mode::Insert) {
-        m_dataset->moveTo(index.row());
-    }
+    moveToRow(index.row());
     const shop::Value old = m_dataset->fieldAt(index.row(), f).value();
     const std::string text = value.toString().trimmed().toStdString();
     // A number column takes numbers only; anything else leaves the cell as it was.

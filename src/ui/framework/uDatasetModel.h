@@ -58,6 +58,8 @@ signals:
     void cellEdited(const QModelIndex& index);
 
 private:
+    void moveToRow(int row);
+
     shop::Dataset* m_dataset = nullptr;
     std::vector<GridColumn> m_columns;
     std::vector<int> m_fieldIndex;

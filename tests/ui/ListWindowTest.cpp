@@ -248,9 +248,20 @@ private slots:
         QDir(folder.path()).mkpath(QStringLiteral("report"));
         QVERIFY(QFile::copy(QStringLiteral(SHOP_SQL_DIR "/../report/ReadertypeData.rmf"),
                             folder.path() + QStringLiteral("/report/ReadertypeData.rmf")));
-        folder.db().exec("insert into ReaderType (Code, CeQty, Rebate) values ('普通', 0, 1), ('金卡', 50, 0.85)");
+        folder.db().exec("insert into ReaderType (Code, CeQty, Rebate) values ('普通', 0, 1), ('金卡', 50, 0.85), "
+                         "('钻石', 80, 0.875)");
         TFrmReaderTypeData list;
         list.show();
+        // A discount shows every decimal it has, at least two.
+        QStringList rebates;
+        for (int c = 0; c < list.DataModel->columnCount(); ++c) {
+            if (list.DataModel->columns()[size_t(c)].field.compare(QStringLiteral("Rebate"), Qt::CaseInsensitive) == 0) {
+                for (int r = 0; r < list.DataModel->rowCount(); ++r) {
+                    rebates << list.DataModel->index(r, c).data().toString();
+                }
+            }
+        }
+        QCOMPARE(rebates, (QStringList{"1.00", "0.85", "0.875"}));
         list.NPrint->trigger();
         QCOMPARE(boxes.shown.size(), 1);
         QVERIFY2(boxes.shown[0].text.startsWith(QStringLiteral("没有找到打印机")), qPrintable(boxes.shown[0].text));

@@ -16,6 +16,7 @@ namespace shop::ui {
 struct GridColumn {
     enum class Kind {
         Plain,    // the value as stored (reals with two decimals)
+        Factor,   // a real that is no amount (a discount): every decimal it has, at least two
         YesNo,    // a yes/no field shown as 是 / 否
         CheckBox, // a yes/no field shown and changed as a tick
     };

@@ -40,8 +40,13 @@ void TFrmReaderTypeData::InitForm() {
 }
 
 GridColumn::Kind TFrmReaderTypeData::ColumnKind(const QString& field) const {
-    return field.compare(QStringLiteral("IsLimit"), Qt::CaseInsensitive) == 0 ? GridColumn::Kind::YesNo
-                                                                              : GridColumn::Kind::Plain;
+    if (field.compare(QStringLiteral("IsLimit"), Qt::CaseInsensitive) == 0) {
+        return GridColumn::Kind::YesNo;
+    }
+    if (field.compare(QStringLiteral("Rebate"), Qt::CaseInsensitive) == 0) {
+        return GridColumn::Kind::Factor; // 0.875 is not 0.88
+    }
+    return GridColumn::Kind::Plain;
 }
 
 bool TFrmReaderTypeData::CanDelete() {
@@ -53,6 +58,7 @@ bool TFrmReaderTypeData::CanDelete() {
 }
 
 void TFrmReaderTypeData::BtAddClick() {
+    syncCursorFromGrid(); // an export or a report may have left the cursor elsewhere
     QString code = CurrentCode();
     const QString saved = RunReaderTypeEdit(this, 1);
     if (!saved.isEmpty()) {

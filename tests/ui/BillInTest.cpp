@@ -228,6 +228,24 @@ private slots:
         QCOMPARE(folder.count("select count(*) from DetailIn"), 2);
     }
 
+    // A quantity that is no whole number is said and changes nothing.
+    void quantityTakesWholeNumbersOnly() {
+        BillFolder folder;
+        MessageRecorder boxes;
+        TFrmBillIn w;
+        showActive(w);
+        startBill(w, QString());
+        enterLine(w, 0, QStringLiteral("D1"), 4);
+        for (const char* typed : {"abc", "1.5", ""}) {
+            const QModelIndex q = w.LineModel->index(0, w.LineColumn(QStringLiteral("Quantity")));
+            QVERIFY(!w.LineModel->setData(q, QString::fromLatin1(typed), Qt::EditRole));
+        }
+        QCOMPARE(boxes.shown.size(), 3);
+        QCOMPARE(boxes.shown[0].text, QStringLiteral("数量只能输入整数!"));
+        QCOMPARE(cell(w, 0, QStringLiteral("Quantity")), QStringLiteral("4"));
+        QCOMPARE(w.Edit1->text(), QStringLiteral("4.00"));
+    }
+
     // The disc picker opened on an earlier line puts its disc on that line.
     void pickerReplacesTheLineItWasOpenedOn() {
         BillFolder folder;

@@ -151,6 +151,9 @@ void TMDIBaseBill::BuildLineColumns() {
         g.field = QString::fromStdString(c.field);
         g.title = QString::fromStdString(c.title);
         g.width = c.width;
+        if (isField(g.field, "Quantity")) {
+            g.kind = GridColumn::Kind::Integer;
+        }
         for (const char* ro : {"Name", "RentPrice", "RentSum", "Sums"}) {
             if (isField(g.field, ro)) {
                 g.readOnly = true;

@@ -1,6 +1,7 @@
 #include "uDatasetModel.h"
 
 #include "data/Error.h"
+#include "uFunction.h"
 
 #include <QHeaderView>
 #include <QTableView>
@@ -174,18 +175,20 @@ bool TDatasetModel::setData(const QModelIndex& index, const QVariant& value, int
     moveToRow(index.row());
     const shop::Value old = m_dataset->fieldAt(index.row(), f).value();
     const std::string text = value.toString().trimmed().toStdString();
-    // A number column takes numbers only; anything else leaves the cell as it was.
+    // A number column takes numbers only; anything else is said and leaves the cell as it was.
     shop::Param p{text};
-    if (old.index() == 1) {
+    if (m_columns[size_t(index.column())].kind == GridColumn::Kind::Integer || old.index() == 1) {
         bool ok = false;
         const qlonglong n = value.toString().trimmed().toLongLong(&ok);
         if (!ok) {
+            ShowInfo(QStringLiteral("%1只能输入整数!").arg(m_columns[size_t(index.column())].title));
             return false;
         }
         p = shop::Param(static_cast<long long>(n));
     } else if (old.index() == 2) {
         const auto m = shop::Money::parse(text);
         if (!m) {
+            ShowInfo(QStringLiteral("%1只能输入数字!").arg(m_columns[size_t(index.column())].title));
             return false;
         }
         p = shop::Param(*m);

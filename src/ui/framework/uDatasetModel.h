@@ -17,6 +17,7 @@ struct GridColumn {
     enum class Kind {
         Plain,    // the value as stored (reals with two decimals)
         Factor,   // a real that is no amount (a discount): every decimal it has, at least two
+        Integer,  // a whole number; other input is refused
         YesNo,    // a yes/no field shown as 是 / 否
         CheckBox, // a yes/no field shown and changed as a tick
     };

@@ -54,8 +54,8 @@ void TFrmSetInterface::InitForm() {
         m_model->setColumns({
             {QStringLiteral("ColumnsName"), QStringLiteral("列名"), 140},
             {QStringLiteral("IsVisible"), QStringLiteral("显示否"), 60, true, false, GridColumn::Kind::CheckBox},
-            {QStringLiteral("ColumnsLength"), QStringLiteral("列宽"), 70},
-            {QStringLiteral("TableOrder"), QStringLiteral("列序"), 70},
+            {QStringLiteral("ColumnsLength"), QStringLiteral("列宽"), 70, true, false, GridColumn::Kind::Integer},
+            {QStringLiteral("TableOrder"), QStringLiteral("列序"), 70, true, false, GridColumn::Kind::Integer},
         });
         ApplyGridColumns(DBGrid1, *m_model);
         if (m_model->rowCount() > 0) {

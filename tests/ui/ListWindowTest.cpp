@@ -183,6 +183,29 @@ private slots:
         QCOMPARE(failing->DataModel->rowCount(), 2);
     }
 
+    // A repeated level name is said when the operator leaves the box for the next field, not when
+    // he clicks a button (the click would be lost; the saves check the name themselves).
+    void repeatedNameIsSaidOnLeavingTheBoxOnly() {
+        ProgramFolder folder;
+        MessageRecorder boxes;
+        folder.db().exec("insert into ReaderType (Code, CeQty) values ('银卡', 30)");
+        QStringList seen;
+        WhenModal<TFrmReaderTypeDataEdit>([&](TFrmReaderTypeDataEdit* d) {
+            QApplication::setActiveWindow(d);
+            d->EditCode->setFocus();
+            d->EditCode->setText(QStringLiteral("银卡"));
+            d->BtCancelExit->setFocus(Qt::MouseFocusReason);
+            seen << QString::number(boxes.shown.size());
+            d->EditCode->setFocus();
+            d->EditName->setFocus(Qt::TabFocusReason);
+            seen << QString::number(boxes.shown.size()) << d->EditCode->text();
+            d->BtCancelExit->click();
+        });
+        QVERIFY(RunReaderTypeEdit(nullptr, 1).isEmpty());
+        QCOMPARE(seen, (QStringList{"0", "1", ""}));
+        QCOMPARE(boxes.shown[0].text, QStringLiteral("该类别已有重码！请重新录入"));
+    }
+
     void editingARowThatIsGoneIsRefused() {
         ProgramFolder folder;
         MessageRecorder boxes;

@@ -169,23 +169,41 @@ std::optional<BookInfo> LookupBook(Connection& conn, std::string_view code) {
     return b;
 }
 
-BillTotals TotalsOf(const Dataset& lines) {
-    BillTotals t;
-    if (!lines.isOpen()) {
-        return t;
+namespace {
+
+// One column summed over the lines, the line being appended included: the totals follow what the
+// operator sees. Nothing when the lines lack the column.
+template <class T, class Read>
+T sumColumn(const Dataset& lines, std::string_view field, Read read) {
+    T sum{};
+    const int f = lines.isOpen() ? lines.fieldIndex(field) : -1;
+    if (f < 0) {
+        return sum;
     }
-    const int q = lines.fieldIndex("Quantity");
-    const int s = lines.fieldIndex("Sums");
     const int rows = lines.recordCount() + (lines.mode() == Dataset::Mode::Insert ? 1 : 0);
     for (int r = 0; r < rows; ++r) {
-        if (q >= 0) {
-            t.quantity += lines.fieldAt(r, q).asInt();
-        }
-        if (s >= 0) {
-            t.sums += lines.fieldAt(r, s).asMoney();
-        }
+        sum += read(lines.fieldAt(r, f));
     }
-    return t;
+    return sum;
+}
+
+} // namespace
+
+void UpdateLineSums(Dataset& lines) {
+    const Field qty = lines.field("Quantity");
+    const Field price = lines.field("Price");
+    if (!qty.isNull() && !price.isNull()) {
+        lines.setField("Sums", price.asMoney() * qty.asInt());
+    }
+}
+
+Money LinesSum(const Dataset& lines, std::string_view field) {
+    return sumColumn<Money>(lines, field, [](const Field& v) { return v.asMoney(); });
+}
+
+BillTotals TotalsOf(const Dataset& lines) {
+    return {sumColumn<int64_t>(lines, "Quantity", [](const Field& v) { return v.asInt(); }),
+            LinesSum(lines, "Sums")};
 }
 
 } // namespace shop

@@ -80,11 +80,16 @@ struct BookInfo {
 };
 std::optional<BookInfo> LookupBook(Connection& conn, std::string_view code);
 
+// Sums = Quantity x Price of the current line, when both are set (after either changed).
+void UpdateLineSums(Dataset& lines);
+
 // Sum of the lines' Quantity and Sums (the bill's totals).
 struct BillTotals {
     int64_t quantity = 0;
     Money sums;
 };
 BillTotals TotalsOf(const Dataset& lines);
+// The sum of one amount column over the lines (0 when the lines lack it).
+Money LinesSum(const Dataset& lines, std::string_view field);
 
 } // namespace shop

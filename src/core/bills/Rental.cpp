@@ -85,26 +85,12 @@ void UpdateRentalLineAmounts(Dataset& lines) {
     if (const Field rent = lines.field("RentPrice"); !rent.isNull()) {
         lines.setField("Rentsum", rent.asMoney() * qty.asInt());
     }
-    if (const Field price = lines.field("Price"); !price.isNull()) {
-        lines.setField("Sums", price.asMoney() * qty.asInt());
-    }
+    UpdateLineSums(lines);
 }
 
 RentalTotals RentalTotalsOf(const Dataset& lines) {
-    RentalTotals t;
-    if (!lines.isOpen()) {
-        return t;
-    }
-    const int q = lines.fieldIndex("Quantity");
-    const int s = lines.fieldIndex("Sums");
-    const int r = lines.fieldIndex("Rentsum");
-    const int rows = lines.recordCount() + (lines.mode() == Dataset::Mode::Insert ? 1 : 0);
-    for (int row = 0; row < rows; ++row) {
-        t.quantity += lines.fieldAt(row, q).asInt();
-        t.deposit += lines.fieldAt(row, s).asMoney();
-        t.rent += lines.fieldAt(row, r).asMoney();
-    }
-    return t;
+    const BillTotals bill = TotalsOf(lines);
+    return {bill.quantity, bill.sums, LinesSum(lines, "Rentsum")};
 }
 
 Money TiedDeposit(Connection& conn, std::string_view memberCode) {

@@ -137,11 +137,7 @@ void TFrmBillIn::LineValueChanged(const QString& field) {
         field.compare(QStringLiteral("Price"), Qt::CaseInsensitive) != 0) {
         return;
     }
-    const shop::Field q = AdoqBillDlt.field("Quantity");
-    const shop::Field p = AdoqBillDlt.field("Price");
-    if (!q.isNull() && !p.isNull()) {
-        AdoqBillDlt.setField("Sums", p.asMoney() * q.asInt());
-    }
+    shop::UpdateLineSums(AdoqBillDlt);
 }
 
 void TFrmBillIn::GridEnter() {

@@ -60,9 +60,7 @@ void TFrmBookExceedList::InitForm() {
         shop::Connection& conn = DMData->ADOConnection1();
         std::vector<GridColumn> cols;
         if (const auto key = shop::ModuleLayoutKey(conn, objectName().toStdString())) {
-            for (const shop::LayoutColumn& c : shop::BuildLayoutColumns(shop::LayoutRows(conn, *key, true))) {
-                cols.push_back({QString::fromStdString(c.field), QString::fromStdString(c.title), c.width});
-            }
+            cols = LayoutGridColumns(conn, *key);
         }
         AdoqDest = shop::OpenOverdueList(conn, DMData->session().SysDate);
         DataModel->setDataset(&AdoqDest);

@@ -5,7 +5,6 @@
 #include "bills/uFindBook.h"
 #include "data/Connection.h"
 #include "data/Error.h"
-#include "data/Layouts.h"
 #include "framework/uFunction.h"
 #include "framework/uReportRun.h"
 #include "framework/uSetInterface.h"
@@ -144,13 +143,8 @@ void TMDIBaseBill::BuildLineColumns() {
     if (DetailTable.isEmpty()) {
         return;
     }
-    const auto rows = shop::LayoutRows(DMData->ADOConnection1(), DetailTable.toStdString(), true);
-    std::vector<GridColumn> cols;
-    for (const shop::LayoutColumn& c : shop::BuildLayoutColumns(rows)) {
-        GridColumn g;
-        g.field = QString::fromStdString(c.field);
-        g.title = QString::fromStdString(c.title);
-        g.width = c.width;
+    std::vector<GridColumn> cols = LayoutGridColumns(DMData->ADOConnection1(), DetailTable.toStdString());
+    for (GridColumn& g : cols) {
         if (isField(g.field, "Quantity")) {
             g.kind = GridColumn::Kind::Integer;
         }
@@ -159,20 +153,13 @@ void TMDIBaseBill::BuildLineColumns() {
                 g.readOnly = true;
             }
         }
-        cols.push_back(std::move(g));
     }
     LineModel->setColumns(std::move(cols));
     ApplyGridColumns(DBGrid1, *LineModel);
 }
 
 int TMDIBaseBill::LineColumn(const QString& field) const {
-    const auto& cols = LineModel->columns();
-    for (size_t i = 0; i < cols.size(); ++i) {
-        if (cols[i].field.compare(field, Qt::CaseInsensitive) == 0) {
-            return int(i);
-        }
-    }
-    return -1;
+    return LineModel->columnOf(field);
 }
 
 bool TMDIBaseBill::Refused(const std::optional<shop::BillRefusal>& refusal) {

@@ -166,20 +166,14 @@ void TMDIBaseRent::InitForm() {
 
 void TMDIBaseRent::buildColumns(TDatasetModel* model, QTableView* view, const std::string& tableCode,
                                 bool lines) {
-    std::vector<GridColumn> cols;
-    for (const shop::LayoutColumn& c :
-         shop::BuildLayoutColumns(shop::LayoutRows(DMData->ADOConnection1(), tableCode, true))) {
-        GridColumn g;
-        g.field = QString::fromStdString(c.field);
-        g.title = QString::fromStdString(c.title);
-        g.width = c.width;
+    std::vector<GridColumn> cols = LayoutGridColumns(DMData->ADOConnection1(), tableCode);
+    for (GridColumn& g : cols) {
         // Of a line the operator ticks whether it came back and may note something; the rest is
         // the rental as it was made.
         g.readOnly = !lines || !(isField(g.field, "IsBack") || isField(g.field, "Remarks"));
         if (isField(g.field, "IsBack")) {
             g.kind = GridColumn::Kind::CheckBox;
         }
-        cols.push_back(std::move(g));
     }
     model->setColumns(std::move(cols));
     model->setEditable(lines);
@@ -187,13 +181,7 @@ void TMDIBaseRent::buildColumns(TDatasetModel* model, QTableView* view, const st
 }
 
 int TMDIBaseRent::LineColumn(const QString& field) const {
-    const auto& cols = DltModel->columns();
-    for (size_t i = 0; i < cols.size(); ++i) {
-        if (cols[i].field.compare(field, Qt::CaseInsensitive) == 0) {
-            return int(i);
-        }
-    }
-    return -1;
+    return DltModel->columnOf(field);
 }
 
 void TMDIBaseRent::ShowBills(shop::Dataset bills, const QString& keepBillNo) {

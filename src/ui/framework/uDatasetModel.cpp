@@ -1,6 +1,7 @@
 #include "uDatasetModel.h"
 
 #include "data/Error.h"
+#include "data/Layouts.h"
 #include "uFunction.h"
 
 #include <QHeaderView>
@@ -36,6 +37,15 @@ void TDatasetModel::setColumns(std::vector<GridColumn> columns) {
     }
     endResetModel();
     m_knownRows = rowCount();
+}
+
+int TDatasetModel::columnOf(const QString& field) const {
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        if (m_columns[i].field.compare(field, Qt::CaseInsensitive) == 0) {
+            return int(i);
+        }
+    }
+    return -1;
 }
 
 void TDatasetModel::refresh() {
@@ -197,6 +207,18 @@ bool TDatasetModel::setData(const QModelIndex& index, const QVariant& value, int
     emit dataChanged(index, index);
     emit cellEdited(index);
     return true;
+}
+
+std::vector<GridColumn> LayoutGridColumns(shop::Connection& conn, const std::string& tableCode) {
+    std::vector<GridColumn> cols;
+    for (const shop::LayoutColumn& c : shop::BuildLayoutColumns(shop::LayoutRows(conn, tableCode, true))) {
+        GridColumn g;
+        g.field = QString::fromStdString(c.field);
+        g.title = QString::fromStdString(c.title);
+        g.width = c.width;
+        cols.push_back(std::move(g));
+    }
+    return cols;
 }
 
 void ApplyGridColumns(QTableView* view, const TDatasetModel& model) {

@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QString>
 
+#include <string>
 #include <vector>
 
 class QTableView;
@@ -40,6 +41,8 @@ public:
     shop::Dataset* dataset() const { return m_dataset; }
     void setColumns(std::vector<GridColumn> columns);
     const std::vector<GridColumn>& columns() const { return m_columns; }
+    // The column showing `field` (any case), or -1.
+    int columnOf(const QString& field) const;
     // Whether cells may be changed in the grid (per column, readOnly still holds).
     void setEditable(bool editable) { m_editable = editable; }
     // Call after the dataset changed under the grid (requery, append, delete).
@@ -68,6 +71,10 @@ private:
     bool m_editable = false;
     int m_knownRows = 0; // the rows the views were last told of
 };
+
+// The shown columns of a layout (titles, widths and order from the layout rows), as plain columns
+// that the window then marks (read-only, kinds).
+std::vector<GridColumn> LayoutGridColumns(shop::Connection& conn, const std::string& tableCode);
 
 // Applies the model's column widths and visibility to a view.
 void ApplyGridColumns(QTableView* view, const TDatasetModel& model);

@@ -153,15 +153,9 @@ void TMDIBaseData::InitForm() {
 }
 
 void TMDIBaseData::BuildColumns() {
-    const auto rows = shop::LayoutRows(DMData->ADOConnection1(), TableCode.toStdString(), true);
-    std::vector<GridColumn> cols;
-    for (const shop::LayoutColumn& c : shop::BuildLayoutColumns(rows)) {
-        GridColumn g;
-        g.field = QString::fromStdString(c.field);
-        g.title = QString::fromStdString(c.title);
-        g.width = c.width;
+    std::vector<GridColumn> cols = LayoutGridColumns(DMData->ADOConnection1(), TableCode.toStdString());
+    for (GridColumn& g : cols) {
         g.kind = ColumnKind(g.field);
-        cols.push_back(std::move(g));
     }
     // Moved columns come back to their places with the rebuilt grid.
     QHeaderView* header = DBGrid1->horizontalHeader();

@@ -6,6 +6,7 @@
 #include "data/Connection.h"
 #include "data/Error.h"
 #include "framework/uFunction.h"
+#include "framework/uGridDelegate.h"
 #include "framework/uReportRun.h"
 #include "framework/uSetInterface.h"
 
@@ -18,6 +19,8 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -69,6 +72,23 @@ TMDIBaseBill::TMDIBaseBill(QWidget* parent) : TMDIBase(parent), LineModel(new TD
                              QAbstractItemView::AnyKeyPressed);
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     DBGrid1->installEventFilter(this);
+    DBGrid1->viewport()->installEventFilter(this);
+    // The line keys typed in a cell reach this window before its editor sees them, so that the
+    // editor is closed before any of them can open a modal window.
+    TGridDelegate* delegate = GridDelegate(DBGrid1);
+    delegate->setKeyHandler([this](QKeyEvent* key) {
+        bool handled = false;
+        RunGuarded([&] { handled = GridKey(key); });
+        return handled;
+    });
+    connect(delegate, &TGridDelegate::ellipsisClicked, this, [this](const QModelIndex& index) {
+        RunGuarded([&] {
+            if (commitGridEditor()) {
+                DBGrid1->setCurrentIndex(index);
+                PickBookForLine(index.data().toString());
+            }
+        });
+    });
     PopupMenu1 = new QMenu(DBGrid1);
     NAddLine = PopupMenu1->addAction(QStringLiteral("新增明细(F4)"));
     NDeleteLine = PopupMenu1->addAction(QStringLiteral("删除明细(F3)"));
@@ -76,11 +96,6 @@ TMDIBaseBill::TMDIBaseBill(QWidget* parent) : TMDIBase(parent), LineModel(new TD
             [this](const QPoint& pos) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(pos)); });
     connect(NAddLine, &QAction::triggered, this, [this] { RunGuarded([this] { appendLine(); }); });
     connect(NDeleteLine, &QAction::triggered, this, [this] { RunGuarded([this] { deleteCurrentLine(false); }); });
-    connect(DBGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (index.isValid() && isField(LineModel->columns()[size_t(index.column())].field, "Code")) {
-            RunGuarded([&] { PickBookForLine(index.data().toString()); });
-        }
-    });
     // The line the operator moves to becomes the current line (a new line without a disc goes).
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         if (!m_syncing) {
@@ -132,14 +147,14 @@ void TMDIBaseBill::InitForm() {
             DetailTable = QString::fromStdString(t->detail);
             KeyField = QString::fromStdString(t->keyField);
         }
-        BuildLineColumns();
+        BuildLineColumns(true);
     });
     setPanelsEnabled(false);
     BtPrint->setEnabled(false);
     RefreshTotals();
 }
 
-void TMDIBaseBill::BuildLineColumns() {
+void TMDIBaseBill::BuildLineColumns(bool withEllipsis) {
     if (DetailTable.isEmpty()) {
         return;
     }
@@ -156,6 +171,7 @@ void TMDIBaseBill::BuildLineColumns() {
     }
     LineModel->setColumns(std::move(cols));
     ApplyGridColumns(DBGrid1, *LineModel);
+    GridDelegate(DBGrid1)->setEllipsisColumn(withEllipsis ? LineColumn(QStringLiteral("Code")) : -1);
 }
 
 int TMDIBaseBill::LineColumn(const QString& field) const {
@@ -221,14 +237,44 @@ void TMDIBaseBill::DoAdd() {
     setPanelsEnabled(true);
 }
 
-void TMDIBaseBill::commitGridEditor() {
+bool TMDIBaseBill::commitGridEditor() {
     // The grid hands a typed cell over only on a later turn of the event loop; a key or a save
-    // acting now must see what was typed.
-    if (QWidget* editor = DBGrid1->indexWidget(DBGrid1->currentIndex())) {
-        QMetaObject::invokeMethod(DBGrid1, "commitData", Qt::DirectConnection, Q_ARG(QWidget*, editor));
-        QMetaObject::invokeMethod(DBGrid1, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget*, editor),
-                                  Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    // acting now must see what was typed. The editor is closed before anything the edit sets off
+    // runs: a picker or a message box opened under an open editor would have it deleted by the
+    // view while this code still held it.
+    const QModelIndex cell = DBGrid1->currentIndex();
+    QPointer<QWidget> editor = DBGrid1->indexWidget(cell);
+    bool refused = false;
+    if (editor) {
+        QMetaObject::invokeMethod(DBGrid1, "commitData", Qt::DirectConnection, Q_ARG(QWidget*, editor.data()));
+        refused = LineModel->lastEditRefused();
+        if (editor && DBGrid1->indexWidget(cell) == editor) {
+            QMetaObject::invokeMethod(DBGrid1, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget*, editor.data()),
+                                      Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+        }
     }
+    LineModel->flushAfterEdit();
+    if (refused) {
+        // The cell kept its value; the operator types it again.
+        DBGrid1->setCurrentIndex(cell);
+        DBGrid1->setFocus();
+    }
+    return !refused;
+}
+
+QString TMDIBaseBill::dropGridEditor() {
+    const QModelIndex cell = DBGrid1->currentIndex();
+    QPointer<QWidget> editor = DBGrid1->indexWidget(cell);
+    if (!editor) {
+        return cell.data().toString();
+    }
+    QString typed;
+    if (auto* line = qobject_cast<QLineEdit*>(editor.data())) {
+        typed = line->text();
+    }
+    QMetaObject::invokeMethod(DBGrid1, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget*, editor.data()),
+                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::RevertModelCache));
+    return typed;
 }
 
 void TMDIBaseBill::DoSave() {
@@ -260,6 +306,9 @@ void TMDIBaseBill::BtAddClick() {
 }
 
 bool TMDIBaseBill::SaveBill() {
+    if (!commitGridEditor()) {
+        return false; // a refused cell is typed again before anything is saved
+    }
     DoSave();
     if (!CheckBill()) {
         return false;
@@ -347,7 +396,9 @@ void TMDIBaseBill::BtInterfaceClick() {
     if (DetailTable.isEmpty() || !EditLayout(DetailTable, this)) {
         return;
     }
-    BuildLineColumns();
+    // Rebuilt columns keep their read-only marks (typed amounts would bypass the line rules), but
+    // the code column's button comes back only when the window is opened again.
+    BuildLineColumns(false);
 }
 
 QString TMDIBaseBill::CurrentLineCode() const {
@@ -467,17 +518,39 @@ void TMDIBaseBill::GridEnter() {
     NextLine();
 }
 
-void TMDIBaseBill::PickBookForLine(const QString& searchText) {
+QString TMDIBaseBill::RunBookPicker(const QString& searchText) {
     TFrmFindBook picker(this);
     picker.CallerName = objectName();
     picker.Caller = this;
     picker.SelCode = searchText;
     picker.exec();
-    if (!picker.SelCode.isEmpty()) {
-        EnterCode(picker.SelCode);
+    return picker.SelCode;
+}
+
+void TMDIBaseBill::PickBookForLine(const QString& searchText) {
+    const QString chosen = RunBookPicker(searchText);
+    if (!chosen.isEmpty()) {
+        EnterCode(chosen);
     } else {
         focusLineCell(DBGrid1->currentIndex().row(), QStringLiteral("Code"));
     }
+}
+
+int TMDIBaseBill::currentLineRow() const {
+    return AdoqBillDlt.mode() == shop::Dataset::Mode::Insert ? AdoqBillDlt.recordCount() : AdoqBillDlt.recNo();
+}
+
+bool TMDIBaseBill::lineHasCode(int row) const {
+    if (!AdoqBillDlt.isOpen()) {
+        return false;
+    }
+    if (AdoqBillDlt.mode() == shop::Dataset::Mode::Insert && row == AdoqBillDlt.recordCount()) {
+        return !AdoqBillDlt.field("Code").asText().empty();
+    }
+    if (row < 0 || row >= AdoqBillDlt.recordCount()) {
+        return false;
+    }
+    return !AdoqBillDlt.fieldAt(row, AdoqBillDlt.fieldIndex("Code")).asText().empty();
 }
 
 bool TMDIBaseBill::EnterCode(const QString& typed) {
@@ -488,30 +561,33 @@ bool TMDIBaseBill::EnterCode(const QString& typed) {
     if (code.isEmpty()) {
         return false;
     }
+    shop::Connection& conn = DMData->ADOConnection1();
+    auto book = shop::LookupBook(conn, code.toStdString());
+    if (!book) {
+        // No such disc: the typed text is no code; it becomes the picker's search text, and the
+        // picker's "加入单据" may fill this very line.
+        const int row = currentLineRow();
+        AdoqBillDlt.setField("Code", nullptr);
+        LineModel->refresh();
+        const QString chosen = RunBookPicker(code);
+        if (chosen.isEmpty()) {
+            focusLineCell(std::min(row, LineModel->rowCount() - 1), QStringLiteral("Code"));
+            return false;
+        }
+        if (!lineHasCode(row) && row < AdoqBillDlt.recordCount()) {
+            AdoqBillDlt.moveTo(row);
+        } else if (lineHasCode(currentLineRow())) {
+            AdoqBillDlt.append(); // "加入单据" filled the line: the chosen disc takes a new one
+        }
+        const bool entered = EnterCode(chosen);
+        focusLineCell(currentLineRow(), QStringLiteral("Code"));
+        return entered;
+    }
     m_inCodeEntry = true;
     struct Reset {
         bool& flag;
         ~Reset() { flag = false; }
     } reset{m_inCodeEntry};
-
-    shop::Connection& conn = DMData->ADOConnection1();
-    auto book = shop::LookupBook(conn, code.toStdString());
-    if (!book) {
-        TFrmFindBook picker(this);
-        picker.CallerName = objectName();
-        picker.SelCode = code;
-        picker.exec();
-        if (picker.SelCode.isEmpty()) {
-            AdoqBillDlt.setField("Code", nullptr);
-            LineModel->refresh();
-            focusLineCell(DBGrid1->currentIndex().row(), QStringLiteral("Code"));
-            return false;
-        }
-        book = shop::LookupBook(conn, picker.SelCode.toStdString());
-        if (!book) {
-            return false;
-        }
-    }
     AdoqBillDlt.setField("Code", book->code);
     AdoqBillDlt.setField("Name", book->name);
     FillLine(*book);
@@ -561,48 +637,71 @@ void TMDIBaseBill::onLineChanged(const QModelIndex& topLeft) {
     }
 }
 
-bool TMDIBaseBill::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        switch (key->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_F3:
-        case Qt::Key_F4:
-        case Qt::Key_F5:
-        case Qt::Key_Plus:
-        case Qt::Key_Down:
-            RunGuarded([this] { commitGridEditor(); });
-            break;
-        default:
-            break;
+bool TMDIBaseBill::GridKey(QKeyEvent* key) {
+    const QModelIndex current = DBGrid1->currentIndex();
+    const bool inCode = current.isValid() && isField(LineModel->columns()[size_t(current.column())].field, "Code");
+    const bool pickKey = (key->key() == Qt::Key_Plus && (key->modifiers() & Qt::KeypadModifier)) ||
+                         (key->key() == Qt::Key_F5 && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
+    if (pickKey) {
+        if (!inCode) {
+            return key->key() == Qt::Key_F5; // "+" elsewhere is typed as it is
         }
-        const QModelIndex current = DBGrid1->currentIndex();
-        const bool inCode =
-            current.isValid() && isField(LineModel->columns()[size_t(current.column())].field, "Code");
-        bool handled = true;
-        RunGuarded([&] {
-            if ((key->key() == Qt::Key_Plus && (key->modifiers() & Qt::KeypadModifier)) ||
-                (key->key() == Qt::Key_F5 && inCode)) {
-                PickBookForLine(current.data().toString());
-            } else if (key->key() == Qt::Key_F4) {
-                appendLine();
-            } else if (key->key() == Qt::Key_F3) {
-                deleteCurrentLine(true);
-            } else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                GridEnter();
-            } else if (key->key() == Qt::Key_Down) {
-                syncLineFromGrid();
-                const bool appending = AdoqBillDlt.mode() == shop::Dataset::Mode::Insert;
-                handled = appending || CurrentLineCode().isEmpty(); // no empty line by moving down
-                if (!handled && current.row() + 1 >= LineModel->rowCount()) {
-                    handled = true;
-                }
-            } else {
-                handled = false;
-            }
-        });
+        // What was typed is the search text, not a code to look up first.
+        const QString searchText = dropGridEditor();
+        PickBookForLine(searchText);
+        return true;
+    }
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F3:
+    case Qt::Key_F4:
+    case Qt::Key_Down:
+        break;
+    default:
+        return false;
+    }
+    if (!commitGridEditor()) {
+        return true; // refused and said; the operator is back in the cell
+    }
+    switch (key->key()) {
+    case Qt::Key_F4:
+        appendLine();
+        return true;
+    case Qt::Key_F3:
+        deleteCurrentLine(true);
+        return true;
+    case Qt::Key_Down: {
+        syncLineFromGrid();
+        const QModelIndex now = DBGrid1->currentIndex();
+        const bool appending = AdoqBillDlt.mode() == shop::Dataset::Mode::Insert;
+        // No empty line by moving down; the grid moves on otherwise.
+        return appending || CurrentLineCode().isEmpty() || now.row() + 1 >= LineModel->rowCount();
+    }
+    default:
+        GridEnter();
+        return true;
+    }
+}
+
+bool TMDIBaseBill::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched == DBGrid1) {
+        bool handled = false;
+        RunGuarded([&] { handled = GridKey(static_cast<QKeyEvent*>(event)); });
         if (handled) {
+            return true;
+        }
+    }
+    if (watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        // A double click on a code opens the picker (not an editor under it).
+        const QModelIndex index = DBGrid1->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (index.isValid() && isField(LineModel->columns()[size_t(index.column())].field, "Code")) {
+            RunGuarded([&] {
+                if (commitGridEditor()) {
+                    DBGrid1->setCurrentIndex(index);
+                    PickBookForLine(index.data().toString());
+                }
+            });
             return true;
         }
     }

@@ -7,6 +7,7 @@
 #include "framework/uReportRun.h"
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -68,6 +69,8 @@ public:
     bool EnterCode(const QString& code);
     // Opens the disc picker for the current line with a search text.
     void PickBookForLine(const QString& searchText);
+    // The disc picker with this window behind it ("加入单据" works); the chosen code or "".
+    QString RunBookPicker(const QString& searchText);
     // Posts the current line, moves to the next (a new one after the last), focus on its code.
     void NextLine();
     // The code of the current line ("" when none).
@@ -103,15 +106,22 @@ protected:
     virtual void LineValueChanged(const QString& field) { (void)field; }
     // Shows the bill `billNo` (after a save or a search).
     void LoadBill(const QString& billNo);
-    void BuildLineColumns();
+    void BuildLineColumns(bool withEllipsis);
     void OpenLines(const QString& billNo);
     void setPanelsEnabled(bool on);
     void appendLine();
     void deleteCurrentLine(bool ask);
     void leaveGrid();
     void syncLineFromGrid();
-    // Writes a cell still being typed in to its line.
-    void commitGridEditor();
+    // Writes a cell still being typed in to its line and closes its editor, then runs what the edit
+    // sets off. False when the typed value was refused (said; the cell kept its value).
+    bool commitGridEditor();
+    // Closes a cell's editor without writing it; the text it held (the cell's text without one).
+    QString dropGridEditor();
+    // The line keys, from the grid or from a cell's editor; true when the key was used.
+    bool GridKey(QKeyEvent* key);
+    int currentLineRow() const;
+    bool lineHasCode(int row) const;
     void focusLineCell(int row, const QString& field);
     void runReport(ReportAction how);
 

@@ -3,9 +3,11 @@
 #include "data/Error.h"
 #include "data/Layouts.h"
 #include "uFunction.h"
+#include "uGridDelegate.h"
 
 #include <QHeaderView>
 #include <QTableView>
+#include <QTimer>
 
 namespace shop::ui {
 
@@ -164,6 +166,64 @@ void TDatasetModel::moveToRow(int row) {
     }
 }
 
+void TDatasetModel::afterEdit(std::function<void()> action) {
+    if (m_committing == 0) {
+        action();
+        return;
+    }
+    m_afterEdit.push_back(std::move(action));
+}
+
+void TDatasetModel::flushAfterEdit() {
+    m_flushQueued = false;
+    while (!m_afterEdit.empty() && m_committing == 0) {
+        auto action = std::move(m_afterEdit.front());
+        m_afterEdit.erase(m_afterEdit.begin());
+        action();
+    }
+}
+
+void TDatasetModel::beginEditorCommit() {
+    ++m_committing;
+    m_lastRefused = false;
+}
+
+void TDatasetModel::endEditorCommit() {
+    if (--m_committing == 0 && !m_afterEdit.empty() && !m_flushQueued) {
+        m_flushQueued = true;
+        QTimer::singleShot(0, this, [this] { flushAfterEdit(); });
+    }
+}
+
+void TDatasetModel::refuse(const QString& message) {
+    m_lastRefused = true;
+    afterEdit([message] { ShowInfo(message); });
+}
+
+std::expected<shop::Param, QString> TDatasetModel::parseTyped(const GridColumn& column, const QString& typed,
+                                                               const shop::Value& old) const {
+    if (column.parse) {
+        return column.parse(typed);
+    }
+    const QString text = typed.trimmed();
+    if (column.kind == GridColumn::Kind::Integer || old.index() == 1) {
+        bool ok = false;
+        const qlonglong n = text.toLongLong(&ok);
+        if (!ok) {
+            return std::unexpected(QStringLiteral("%1只能输入整数!").arg(column.title));
+        }
+        return shop::Param(static_cast<long long>(n));
+    }
+    if (old.index() == 2) {
+        const auto m = shop::Money::parse(text.toStdString());
+        if (!m) {
+            return std::unexpected(QStringLiteral("%1只能输入数字!").arg(column.title));
+        }
+        return shop::Param(*m);
+    }
+    return shop::Param(text.toStdString());
+}
+
 bool TDatasetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!index.isValid() || !m_dataset) {
         return false;
@@ -172,40 +232,38 @@ bool TDatasetModel::setData(const QModelIndex& index, const QVariant& value, int
     if (f < 0) {
         return false;
     }
+    const int row = index.row();
+    const int column = index.column();
+    // The edit is told once its editor is gone; the row may have gone meanwhile.
+    auto tellEdited = [this, row, column] {
+        if (row < rowCount() && column < columnCount()) {
+            emit cellEdited(this->index(row, column));
+        }
+    };
     if (role == Qt::CheckStateRole && (flags(index) & Qt::ItemIsUserCheckable)) {
-        moveToRow(index.row());
+        moveToRow(row);
         m_dataset->setField(m_dataset->fieldName(f), value.toInt() == Qt::Checked);
         emit dataChanged(index, index);
-        emit cellEdited(index);
+        afterEdit(tellEdited);
         return true;
     }
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) {
         return false;
     }
-    moveToRow(index.row());
-    const shop::Value old = m_dataset->fieldAt(index.row(), f).value();
-    const std::string text = value.toString().trimmed().toStdString();
+    const shop::Value old = m_dataset->fieldAt(row, f).value();
     // A number column takes numbers only; anything else is said and leaves the cell as it was.
-    shop::Param p{text};
-    if (m_columns[size_t(index.column())].kind == GridColumn::Kind::Integer || old.index() == 1) {
-        bool ok = false;
-        const qlonglong n = value.toString().trimmed().toLongLong(&ok);
-        if (!ok) {
-            ShowInfo(QStringLiteral("%1只能输入整数!").arg(m_columns[size_t(index.column())].title));
-            return false;
-        }
-        p = shop::Param(static_cast<long long>(n));
-    } else if (old.index() == 2) {
-        const auto m = shop::Money::parse(text);
-        if (!m) {
-            ShowInfo(QStringLiteral("%1只能输入数字!").arg(m_columns[size_t(index.column())].title));
-            return false;
-        }
-        p = shop::Param(*m);
+    auto parsed = parseTyped(m_columns[size_t(column)], value.toString(), old);
+    if (!parsed) {
+        refuse(parsed.error());
+        return false;
     }
-    m_dataset->setField(m_dataset->fieldName(f), p);
+    if (parsed->value() == old) {
+        return true; // nothing changed: nothing to set off again (a disc's line keeps its quantity)
+    }
+    moveToRow(row);
+    m_dataset->setField(m_dataset->fieldName(f), *parsed);
     emit dataChanged(index, index);
-    emit cellEdited(index);
+    afterEdit(tellEdited);
     return true;
 }
 
@@ -221,7 +279,17 @@ std::vector<GridColumn> LayoutGridColumns(shop::Connection& conn, const std::str
     return cols;
 }
 
+TGridDelegate* GridDelegate(QTableView* view) {
+    auto* delegate = qobject_cast<TGridDelegate*>(view->itemDelegate());
+    if (!delegate) {
+        delegate = new TGridDelegate(view);
+        view->setItemDelegate(delegate);
+    }
+    return delegate;
+}
+
 void ApplyGridColumns(QTableView* view, const TDatasetModel& model) {
+    GridDelegate(view);
     const auto& cols = model.columns();
     for (int i = 0; i < int(cols.size()); ++i) {
         view->setColumnWidth(i, cols[size_t(i)].width);

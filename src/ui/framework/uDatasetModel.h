@@ -6,6 +6,8 @@
 #include <QAbstractTableModel>
 #include <QString>
 
+#include <expected>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,9 @@ struct GridColumn {
     bool visible = true;
     bool readOnly = false;
     Kind kind = Kind::Plain;
+    // Reads a typed text into the value to store, or says why it is refused (a range, a format).
+    // Without it, whole-number columns take any whole number and amount columns any amount.
+    std::function<std::expected<shop::Param, QString>(const QString& typed)> parse = nullptr;
 };
 
 // Shows a dataset in a grid. The dataset stays the caller's; the grid reads it without moving its
@@ -58,12 +63,33 @@ public:
     // Text of a stored value as a grid shows it: money and other reals with two decimals.
     static QString DisplayText(const shop::Value& v);
 
+    // What a cell edit sets off (cellEdited, a refusal's message) may open a modal window. While a
+    // cell editor hands its text over, that waits until the editor is gone: a modal window opened
+    // under an open editor makes the view close and delete it under its own caller's feet.
+    void afterEdit(std::function<void()> action);
+    // Runs what waits for the editor; whoever closed the editor calls it (otherwise it runs on the
+    // next turn of the event loop).
+    void flushAfterEdit();
+    // Set by the grid delegate around an editor's hand-over.
+    void beginEditorCommit();
+    void endEditorCommit();
+    // Whether the last typed value was refused (the cell kept its value).
+    bool lastEditRefused() const { return m_lastRefused; }
+
 signals:
-    // The operator changed one cell (not sent by refresh()).
+    // The operator changed one cell to another value (not sent by refresh()).
     void cellEdited(const QModelIndex& index);
 
 private:
     void moveToRow(int row);
+    void refuse(const QString& message);
+    std::expected<shop::Param, QString> parseTyped(const GridColumn& column, const QString& typed,
+                                                   const shop::Value& old) const;
+
+    int m_committing = 0;
+    bool m_flushQueued = false;
+    bool m_lastRefused = false;
+    std::vector<std::function<void()>> m_afterEdit;
 
     shop::Dataset* m_dataset = nullptr;
     std::vector<GridColumn> m_columns;
@@ -76,7 +102,12 @@ private:
 // that the window then marks (read-only, kinds).
 std::vector<GridColumn> LayoutGridColumns(shop::Connection& conn, const std::string& tableCode);
 
-// Applies the model's column widths and visibility to a view.
+class TGridDelegate;
+// The grid delegate of a view (put there on first use): every dataset grid hands typed text over
+// through it.
+TGridDelegate* GridDelegate(QTableView* view);
+
+// Applies the model's column widths and visibility to a view, with the grid delegate.
 void ApplyGridColumns(QTableView* view, const TDatasetModel& model);
 
 } // namespace shop::ui

@@ -1,5 +1,6 @@
 #include "TestDb.h"
 
+#include "data/Dataset.h"
 #include "data/Layouts.h"
 
 namespace shop::test {
@@ -47,7 +48,7 @@ TEST_F(LayoutsTest, SavedScreenOrderAndWidthsComeBack) {
         screen.emplace_back(it->columnsCode, it->columnsLength + 10);
     }
     const auto hiddenBefore = LayoutRows(db, "ReaderType", false).size() - before.size();
-    SaveLayout(db, "ReaderType", screen);
+    ASSERT_TRUE(SaveLayout(db, "ReaderType", screen));
     const auto after = BuildLayoutColumns(LayoutRows(db, "ReaderType", true));
     ASSERT_EQ(after.size(), screen.size());
     for (size_t i = 0; i < after.size(); ++i) {
@@ -55,6 +56,44 @@ TEST_F(LayoutsTest, SavedScreenOrderAndWidthsComeBack) {
         EXPECT_EQ(after[i].width, screen[i].second);
     }
     EXPECT_EQ(LayoutRows(db, "ReaderType", false).size() - after.size(), hiddenBefore);
+}
+
+// The layout dialog's grid: every change is stored at once, or none is.
+TEST_F(LayoutsTest, TheDialogsChangesAreStoredTogetherOrNotAtAll) {
+    const auto before = LayoutRows(db, "ReaderType", false);
+    ASSERT_GE(before.size(), 2u);
+    auto edit = [&](Dataset& rows) {
+        rows.first();
+        rows.setField("IsVisible", !before[0].isVisible);
+        rows.setField("ColumnsName", "新标题");
+        rows.post();
+        rows.next();
+        rows.setField("ColumnsLength", before[1].columnsLength + 40);
+        rows.post();
+    };
+    // The second row's write fails: the first row's change is not stored either, and the grid's
+    // changes stay pending for another try.
+    db.exec("create trigger NoWidth before update on TableStructure when old.Id = " + std::to_string(before[1].id) +
+            " begin select raise(abort, 'width refused'); end");
+    Dataset rows = OpenLayoutRows(db, "ReaderType");
+    edit(rows);
+    auto saved = SaveLayoutRows(db, rows);
+    ASSERT_FALSE(saved);
+    EXPECT_NE(saved.error().display().find("width refused"), std::string::npos);
+    EXPECT_FALSE(db.inTransaction());
+    const auto unchanged = LayoutRows(db, "ReaderType", false);
+    EXPECT_EQ(unchanged[0].columnsName, before[0].columnsName);
+    EXPECT_EQ(unchanged[0].isVisible, before[0].isVisible);
+    EXPECT_EQ(unchanged[1].columnsLength, before[1].columnsLength);
+    EXPECT_TRUE(rows.hasPendingChanges());
+
+    db.exec("drop trigger NoWidth");
+    ASSERT_TRUE(SaveLayoutRows(db, rows)) << "the same changes, once the fault is gone";
+    EXPECT_FALSE(rows.hasPendingChanges());
+    const auto after = LayoutRows(db, "ReaderType", false);
+    EXPECT_EQ(after[0].columnsName, "新标题");
+    EXPECT_EQ(after[0].isVisible, !before[0].isVisible);
+    EXPECT_EQ(after[1].columnsLength, before[1].columnsLength + 40);
 }
 
 } // namespace

@@ -25,9 +25,18 @@ using namespace shop::ui::test;
 namespace {
 
 // A level list whose delete step fails with something other than an engine error.
+class FailingDeleteRules : public shop::ReaderTypeRules {
+public:
+    void BeforeDelete(shop::Transaction&, const shop::Dataset&) override {
+        throw std::runtime_error("not an engine error");
+    }
+};
 class FailingDelete : public TFrmReaderTypeData {
 public:
-    void BeforeDelete(shop::Transaction&) override { throw std::runtime_error("not an engine error"); }
+    shop::RecordRules& Rules() override { return m_failing; }
+
+private:
+    FailingDeleteRules m_failing;
 };
 
 QStringList gridTitles(const QTableView* grid) {

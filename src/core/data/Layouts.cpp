@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "Dataset.h"
+#include "UnitOfWork.h"
 
 namespace shop {
 
@@ -83,21 +84,34 @@ std::vector<LayoutColumn> BuildLayoutColumns(const std::vector<LayoutRow>& rows)
     return cols;
 }
 
-void SaveLayout(Connection& conn, std::string_view tableCode, const std::vector<std::pair<std::string, int>>& screen) {
-    Dataset rows = OpenLayoutRows(conn, tableCode);
-    const std::vector<LayoutRow> all = LayoutRows(conn, tableCode, false);
-    for (size_t k = 0; k < screen.size(); ++k) {
-        const LayoutRow* match = MatchLayoutRow(all, screen[k].first);
-        if (!match || !rows.locate("Id", std::to_string(match->id))) {
-            continue;
+Result<void> SaveLayout(Connection& conn, std::string_view tableCode,
+                        const std::vector<std::pair<std::string, int>>& screen) {
+    Dataset rows;
+    auto marked = guarded([&] {
+        rows = OpenLayoutRows(conn, tableCode);
+        const std::vector<LayoutRow> all = LayoutRows(conn, tableCode, false);
+        for (size_t k = 0; k < screen.size(); ++k) {
+            const LayoutRow* match = MatchLayoutRow(all, screen[k].first);
+            if (!match || !rows.locate("Id", std::to_string(match->id))) {
+                continue;
+            }
+            rows.setField("ColumnsLength", screen[k].second);
+            rows.setField("TableOrder", int(k + 1));
+            rows.post();
         }
-        rows.setField("ColumnsLength", screen[k].second);
-        rows.setField("TableOrder", int(k + 1));
-        rows.post();
+    });
+    if (!marked) {
+        return marked;
     }
-    Transaction tx(conn);
-    rows.applyUpdates(tx, "TableStructure", {"Id"});
-    tx.commit();
+    return SaveLayoutRows(conn, rows);
+}
+
+Result<void> SaveLayoutRows(Connection& conn, Dataset& rows) {
+    auto saved = InTransaction(conn, {}, [&](Transaction& tx) { rows.applyUpdates(tx, "TableStructure", {"Id"}); });
+    if (saved) {
+        rows.commitUpdates();
+    }
+    return saved;
 }
 
 } // namespace shop

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Error.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,7 +51,11 @@ std::vector<LayoutColumn> BuildLayoutColumns(const std::vector<LayoutRow>& rows)
 
 // Stores the on-screen columns (field, width) in screen order: the matching row of each gets the
 // width and the column's position (from 1). Rows of columns not on screen keep their order. One
-// transaction.
-void SaveLayout(Connection& conn, std::string_view tableCode, const std::vector<std::pair<std::string, int>>& screen);
+// transaction; a failure stores nothing and keeps the engine's message.
+Result<void> SaveLayout(Connection& conn, std::string_view tableCode,
+                        const std::vector<std::pair<std::string, int>>& screen);
+// Writes every change made to a cursor from OpenLayoutRows (the layout dialog's grid) in one
+// transaction. A failure stores nothing, keeps the engine's message and leaves the changes pending.
+Result<void> SaveLayoutRows(Connection& conn, Dataset& rows);
 
 } // namespace shop

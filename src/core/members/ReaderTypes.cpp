@@ -2,8 +2,29 @@
 
 #include "data/Connection.h"
 #include "data/Dataset.h"
+#include "data/Text.h"
 
 namespace shop {
+
+namespace {
+
+// Whether a level other than the stored row `self` (null: none) is named `code`.
+bool nameTaken(Connection& conn, std::string_view code, const Value& self) {
+    return !valueIsNull(
+        conn.scalar("select 1 from ReaderType where Code = ? and rowid is not ?", {code, self}));
+}
+
+RuleCheck nameCheck(Connection& conn, std::string_view code, const Value& self) {
+    if (code.empty()) {
+        return std::unexpected(Refusal("类别名称必须填写！"));
+    }
+    if (nameTaken(conn, code, self)) {
+        return std::unexpected(Refusal(std::string(ReaderTypeRules::NameTaken)));
+    }
+    return {};
+}
+
+} // namespace
 
 Dataset OpenReaderTypeList(Connection& conn) {
     // Equal thresholds keep the table's own order.
@@ -11,15 +32,31 @@ Dataset OpenReaderTypeList(Connection& conn) {
 }
 
 Dataset OpenReaderTypeEdit(Connection& conn) {
-    return conn.query("select * from ReaderType");
-}
-
-bool ReaderTypeExists(Connection& conn, std::string_view code) {
-    return !valueIsNull(conn.scalar("select 1 from ReaderType where Code = ?", {code}));
+    return conn.query("select rowid as RowId, * from ReaderType");
 }
 
 bool ReaderTypeInUse(Connection& conn, std::string_view code) {
     return !valueIsNull(conn.scalar("select 1 from Readerinfo where SortCode = ? limit 1", {code}));
+}
+
+RuleCheck ReaderTypeRules::CanDelete(Connection& conn, const Dataset& rows) {
+    if (ReaderTypeInUse(conn, rows.field("Code").asText())) {
+        return std::unexpected(Refusal("该级别还有会员数据,不能删除!"));
+    }
+    return {};
+}
+
+RuleCheck ReaderTypeRules::Validate(Connection& conn, const Dataset& row, bool adding) {
+    // A change must know which stored row it is, or its own name would count as a repeat.
+    const Value self = adding ? Value() : row.field("RowId").value();
+    if (!adding && valueIsNull(self)) {
+        throw DbError("存盘失败！", "a level being changed has no RowId", 0);
+    }
+    return nameCheck(conn, Trim(row.field("Code").asText()), self);
+}
+
+RuleCheck ReaderTypeRules::CheckNewName(Connection& conn, std::string_view code) {
+    return nameCheck(conn, Trim(code), Value());
 }
 
 } // namespace shop

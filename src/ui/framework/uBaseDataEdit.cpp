@@ -1,8 +1,7 @@
 #include "uBaseDataEdit.h"
 
 #include "app/uDMData.h"
-#include "data/Connection.h"
-#include "data/Error.h"
+#include "data/Records.h"
 #include "uFunction.h"
 
 #include <QAbstractButton>
@@ -157,14 +156,10 @@ bool TFrmBaseDataEdit::SaveRecord() {
     if (!Validate()) {
         return false;
     }
-    try {
-        shop::Transaction tx(DMData->ADOConnection1());
-        AdoqEdit.post();
-        AdoqEdit.applyUpdates(tx, BaseTable().toStdString(), {WriteKey().toStdString()});
-        tx.commit();
-        AdoqEdit.commitUpdates();
-    } catch (const std::exception&) {
-        ShowInfo(QStringLiteral("存盘失败！"));
+    const auto saved = shop::SaveRecord(DMData->ADOConnection1(), Rules(), AdoqEdit);
+    if (!saved) {
+        ShowInfo(QString::fromStdString(saved.error().message));
+        SaveRefused(saved.error());
         return false;
     }
     return true;

@@ -10,10 +10,15 @@ class QFrame;
 class QLineEdit;
 class QPushButton;
 
+namespace shop {
+class RecordRules;
+struct Error;
+} // namespace shop
+
 namespace shop::ui {
 
-// The base of the dialogs that add or change one master-data row. The row is saved inside a
-// transaction after the descendant's checks; closing discards whatever was not saved.
+// The base of the dialogs that add or change one master-data row. The row is saved by core under
+// the table's rules; closing discards whatever was not saved.
 class TFrmBaseDataEdit : public TFrmBase {
     Q_OBJECT
 public:
@@ -27,9 +32,13 @@ public:
     shop::Dataset AdoqEdit;
 
     void InitForm() override;
-    // The descendant's input checks, each showing its own message; false refuses the save.
+    // The rules of the edited table: what may be saved and what a save does besides.
+    virtual shop::RecordRules& Rules() = 0;
+    // Checks only the window can make on what was typed, each showing its own message; false
+    // refuses the save. The table's rules are checked by the save itself.
     virtual bool Validate() { return true; }
-    // Saves the row; true when it was saved.
+    // Saves the row; true when it was saved. A refusal or a failure is shown and the dialog stays
+    // as it was.
     virtual bool SaveRecord();
     virtual void BtSaveAddClick();
     void BtSaveExitClick();
@@ -40,11 +49,10 @@ public:
     QPushButton* BtCancelExit;
 
 protected:
-    // The edit cursor over the table, and the table and key rows are written back to.
+    // The edit cursor over the table.
     virtual shop::Dataset OpenEditData() = 0;
-    virtual QString BaseTable() const = 0;
-    virtual QString DefaultKeyField() const { return QStringLiteral("Code"); }
-    QString WriteKey() const { return KeyField.isEmpty() ? DefaultKeyField() : KeyField; }
+    // After the save was refused or failed and its message shown: where the operator goes on.
+    virtual void SaveRefused(const shop::Error&) {}
 
     // Controls bound to fields: they show the row and are written into it before a save.
     enum class BindKind { Text, Integer, Decimal, Check };

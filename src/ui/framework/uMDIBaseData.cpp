@@ -4,6 +4,7 @@
 #include "data/Connection.h"
 #include "data/Error.h"
 #include "data/Layouts.h"
+#include "data/Records.h"
 #include "uFunction.h"
 #include "uLxExcelExport.h"
 #include "uReportRun.h"
@@ -223,6 +224,22 @@ void TMDIBaseData::BtEditClick() {
     RequeryData();
 }
 
+bool TMDIBaseData::CanDelete() {
+    if (ADOqData.isEmpty() || ADOqData.eof()) {
+        return true; // nothing to check; the delete then deletes nothing
+    }
+    bool allowed = false;
+    RunGuarded([this, &allowed] {
+        const shop::RuleCheck check = Rules().CanDelete(DMData->ADOConnection1(), ADOqData);
+        if (!check) {
+            ShowInfo(QString::fromStdString(check.error().message));
+            return;
+        }
+        allowed = true;
+    });
+    return allowed;
+}
+
 void TMDIBaseData::BtDeleteClick() {
     if (!ADOqData.isOpen()) {
         return;
@@ -235,21 +252,12 @@ void TMDIBaseData::BtDeleteClick() {
                     QMessageBox::Ok) != QMessageBox::Ok) {
         return;
     }
-    try {
-        // Whatever fails inside, the guard rolls the transaction back on the way out.
-        shop::Transaction tx(DMData->ADOConnection1());
-        if (!ADOqData.isEmpty() && !ADOqData.eof()) {
-            BeforeDelete(tx);
-            ADOqData.remove();
-            ADOqData.applyUpdates(tx, BaseTable().toStdString(), RowKey());
-        }
-        tx.commit();
-        ADOqData.commitUpdates();
-    } catch (const std::exception&) {
-        ADOqData.cancelUpdates();
+    const auto deleted = shop::DeleteRecord(DMData->ADOConnection1(), Rules(), ADOqData);
+    if (!deleted) {
+        // Rolled back: the row is listed again where it was.
         DataModel->refresh();
         selectCursorRow();
-        ShowInfo(QStringLiteral("删除出错！"));
+        ShowInfo(QString::fromStdString(deleted.error().message));
         return;
     }
     RunGuarded([this] {
@@ -262,19 +270,18 @@ void TMDIBaseData::BtDeleteClick() {
 }
 
 void TMDIBaseData::N1Click() {
-    RunGuarded([this] {
-        std::vector<std::pair<std::string, int>> screen;
-        QHeaderView* header = DBGrid1->horizontalHeader();
-        for (int visual = 0; visual < header->count(); ++visual) {
-            const int logical = header->logicalIndex(visual);
-            if (DBGrid1->isColumnHidden(logical)) {
-                continue;
-            }
-            screen.emplace_back(DataModel->columns()[size_t(logical)].field.toStdString(),
-                                DBGrid1->columnWidth(logical));
+    std::vector<std::pair<std::string, int>> screen;
+    QHeaderView* header = DBGrid1->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (DBGrid1->isColumnHidden(logical)) {
+            continue;
         }
-        shop::SaveLayout(DMData->ADOConnection1(), TableCode.toStdString(), screen);
-    });
+        screen.emplace_back(DataModel->columns()[size_t(logical)].field.toStdString(), DBGrid1->columnWidth(logical));
+    }
+    if (const auto saved = shop::SaveLayout(DMData->ADOConnection1(), TableCode.toStdString(), screen); !saved) {
+        ShowError(QString::fromStdString(saved.error().display()));
+    }
 }
 
 void TMDIBaseData::N2Click() {

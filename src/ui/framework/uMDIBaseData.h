@@ -12,7 +12,7 @@ class QTableView;
 class QToolButton;
 
 namespace shop {
-class Transaction;
+class RecordRules;
 }
 
 namespace shop::ui {
@@ -34,15 +34,12 @@ public:
     // Builds the grid columns from the window's layout. Descendants call it first, then open
     // ADOqData (SetData) and set ReportFile and HelpTopic. A window without a layout closes again.
     void InitForm() override;
-    virtual bool CanDelete() { return true; }
-    // Runs inside the delete transaction, just before the row goes.
-    virtual void BeforeDelete(shop::Transaction&) {}
+    // The rules of the listed table: what may be deleted and what a delete does besides.
+    virtual shop::RecordRules& Rules() = 0;
+    // Asks the rules whether the current row may go; when not, shows why and answers false.
+    bool CanDelete();
     // How a grid column of a field shows (descendants mark yes/no fields).
     virtual GridColumn::Kind ColumnKind(const QString& field) const;
-    // The table rows are deleted from and the fields that find one row (default: the layout's
-    // table and key field).
-    virtual QString BaseTable() const { return TableCode; }
-    virtual std::vector<std::string> RowKey() const { return {KeyField.toStdString()}; }
 
     virtual void BtAddClick();
     virtual void BtEditClick();

@@ -1,7 +1,6 @@
 #include "uSetInterface.h"
 
 #include "app/uDMData.h"
-#include "data/Connection.h"
 #include "data/Layouts.h"
 #include "uFunction.h"
 
@@ -66,16 +65,14 @@ void TFrmSetInterface::InitForm() {
 }
 
 void TFrmSetInterface::BitBtn1Click() {
-    const bool saved = RunGuarded([this] {
-        shop::Transaction tx(DMData->ADOConnection1());
-        m_rows.applyUpdates(tx, "TableStructure", {"Id"});
-        tx.commit();
-        m_rows.commitUpdates();
-    });
-    if (saved) {
-        g_lastResult = true;
-        done(QDialog::Accepted);
+    const auto saved = shop::SaveLayoutRows(DMData->ADOConnection1(), m_rows);
+    if (!saved) {
+        // Nothing was stored; the changes stay in the grid.
+        ShowError(QString::fromStdString(saved.error().display()));
+        return;
     }
+    g_lastResult = true;
+    done(QDialog::Accepted);
 }
 
 void TFrmSetInterface::BitBtn2Click() {

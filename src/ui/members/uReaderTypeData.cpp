@@ -51,14 +51,6 @@ GridColumn::Kind TFrmReaderTypeData::ColumnKind(const QString& field) const {
     return GridColumn::Kind::Plain;
 }
 
-bool TFrmReaderTypeData::CanDelete() {
-    if (shop::ReaderTypeInUse(DMData->ADOConnection1(), CurrentCode().toStdString())) {
-        ShowInfo(QStringLiteral("该级别还有会员数据,不能删除!"));
-        return false;
-    }
-    return true;
-}
-
 void TFrmReaderTypeData::BtAddClick() {
     syncCursorFromGrid(); // an export or a report may have left the cursor elsewhere
     QString code = CurrentCode();
@@ -170,35 +162,25 @@ void TFrmReaderTypeDataEdit::EditCodeExit() {
         return;
     }
     RunGuarded([this] {
-        if (shop::ReaderTypeExists(DMData->ADOConnection1(), EditCode->text().trimmed().toStdString())) {
-            ShowInfo(QStringLiteral("该类别已有重码！请重新录入"));
+        const shop::RuleCheck check =
+            shop::ReaderTypeRules::CheckNewName(DMData->ADOConnection1(), EditCode->text().trimmed().toStdString());
+        if (!check) {
+            ShowInfo(QString::fromStdString(check.error().message));
             EditCode->clear();
         }
     });
 }
 
-bool TFrmReaderTypeDataEdit::Validate() {
-    if (EditCode->text().trimmed().isEmpty()) {
-        ShowInfo(QStringLiteral("类别名称必须填写！"));
-        EditCode->setFocus();
-        return false;
+void TFrmReaderTypeDataEdit::SaveRefused(const shop::Error& error) {
+    // A new level is refused only for its name (missing or taken), and a save by its shortcut never
+    // left the box: the operator goes back there to type another, as after leaving the box.
+    if (EditMode != 1) {
+        return;
     }
-    // A save by its shortcut never leaves the box, so the repeat check runs here too.
-    if (EditMode == 1) {
-        bool repeated = false;
-        if (!RunGuarded([&] {
-                repeated = shop::ReaderTypeExists(DMData->ADOConnection1(), EditCode->text().trimmed().toStdString());
-            })) {
-            return false;
-        }
-        if (repeated) {
-            ShowInfo(QStringLiteral("该类别已有重码！请重新录入"));
-            EditCode->clear();
-            EditCode->setFocus();
-            return false;
-        }
+    if (error.message == shop::ReaderTypeRules::NameTaken) {
+        EditCode->clear();
     }
-    return true;
+    EditCode->setFocus();
 }
 
 bool TFrmReaderTypeDataEdit::SaveRecord() {

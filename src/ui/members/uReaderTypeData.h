@@ -2,6 +2,7 @@
 
 #include "framework/uBaseDataEdit.h"
 #include "framework/uMDIBaseData.h"
+#include "members/ReaderTypes.h"
 
 class QCheckBox;
 class QLabel;
@@ -15,10 +16,13 @@ class TFrmReaderTypeData : public TMDIBaseData {
 public:
     explicit TFrmReaderTypeData(QWidget* parent = nullptr);
     void InitForm() override;
-    bool CanDelete() override;
+    shop::RecordRules& Rules() override { return m_rules; }
     GridColumn::Kind ColumnKind(const QString& field) const override;
     void BtAddClick() override;
     void BtEditClick() override;
+
+private:
+    shop::ReaderTypeRules m_rules;
 };
 
 class TFrmReaderTypeDataEdit : public TFrmBaseDataEdit {
@@ -26,7 +30,7 @@ class TFrmReaderTypeDataEdit : public TFrmBaseDataEdit {
 public:
     explicit TFrmReaderTypeDataEdit(QWidget* parent = nullptr);
     void InitForm() override;
-    bool Validate() override;
+    shop::RecordRules& Rules() override { return m_rules; }
     bool SaveRecord() override;
     void BtSaveAddClick() override;
     void EditCodeExit();
@@ -39,8 +43,11 @@ public:
 
 protected:
     shop::Dataset OpenEditData() override;
-    QString BaseTable() const override { return QStringLiteral("ReaderType"); }
+    void SaveRefused(const shop::Error& error) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    shop::ReaderTypeRules m_rules;
 };
 
 // Runs the level dialog; returns the code saved last ("" when none was saved).

@@ -60,7 +60,7 @@ public:
     Condition& between(std::string column, const Date& from, const Date& to);
     Condition& yesNo(std::string column, bool yes);
 
-    // Any term as it is given.
+    // Any term as it is given (one without tests adds nothing).
     Condition& add(Term term);
 
     bool empty() const { return m_terms.empty(); }

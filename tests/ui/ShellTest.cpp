@@ -8,6 +8,7 @@
 #include "bills/uBillBorrow.h"
 #include "bills/uBookExceedList.h"
 #include "framework/uBase.h"
+#include "framework/uBaseCond.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -285,54 +285,6 @@ void TMDIBase::closeEvent(QCloseEvent* event) {
     TFrmBase::closeEvent(event);
 }
 
-// TFrmBaseCond ---------------------------------------------------------------------------------
-
-TFrmBaseCond::TFrmBaseCond(QWidget* parent) : TFrmBase(parent) {
-    setWindowTitle(QStringLiteral("查询条件"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    auto* main = new QVBoxLayout(this);
-    LbPrompt = new QLabel(QStringLiteral("请输入查询条件(空格为所有):"), this);
-    LbPrompt->setObjectName(QStringLiteral("LbPrompt"));
-    main->addWidget(LbPrompt);
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameShape(QFrame::StyledPanel);
-    main->addWidget(Panel1, 1);
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch();
-    BtConfirm = new QPushButton(QStringLiteral("确定"), this);
-    BtConfirm->setObjectName(QStringLiteral("BtConfirm"));
-    BtCancel = new QPushButton(QStringLiteral("取消"), this);
-    BtCancel->setObjectName(QStringLiteral("BtCancel"));
-    for (QPushButton* b : {BtConfirm, BtCancel}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    main->addLayout(buttons);
-    connect(BtConfirm, &QPushButton::clicked, this, [this] {
-        if (BuildCondition()) {
-            accept();
-        }
-    });
-    connect(BtCancel, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-bool TFrmBaseCond::FormKeyDown(QKeyEvent* event) {
-    if (TFrmBase::FormKeyDown(event)) {
-        return true;
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        QWidget* focus = focusWidget();
-        if (auto* button = qobject_cast<QAbstractButton*>(focus)) {
-            button->click(); // Enter on a button presses it
-        } else {
-            FocusNext(focus ? focus : this);
-        }
-        return true;
-    }
-    return false;
-}
-
 // Wait windows ---------------------------------------------------------------------------------
 
 TFrmShowMess::TFrmShowMess(QWidget* parent) : TFrmBase(parent) {

@@ -100,24 +100,6 @@ private:
     void setModeButtons(bool add, bool del, bool save, bool edit, bool find, bool cancel, bool print);
 };
 
-// Modal query-condition dialog; descendants put their fields in Panel1 and build Condition.
-class TFrmBaseCond : public TFrmBase {
-    Q_OBJECT
-public:
-    explicit TFrmBaseCond(QWidget* parent = nullptr);
-
-    QString Condition;
-    QLabel* LbPrompt;
-    QFrame* Panel1;
-    QPushButton* BtConfirm;
-    QPushButton* BtCancel;
-
-protected:
-    bool FormKeyDown(QKeyEvent* event) override;
-    // Called by 确定 before the dialog closes with OK; false keeps it open.
-    virtual bool BuildCondition() { return true; }
-};
-
 // Borderless "please wait" window with a looping bar.
 class TFrmShowMess : public TFrmBase {
     Q_OBJECT

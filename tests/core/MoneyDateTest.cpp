@@ -1,8 +1,14 @@
+#include "data/Bounds.h"
 #include "data/Date.h"
+#include "data/Error.h"
 #include "data/Money.h"
 #include "data/Text.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <limits>
 
 namespace shop {
 namespace {
@@ -20,7 +26,7 @@ TEST(Money, ParsesAndFormats) {
         {" 3.20 ", true, 32000, "3.20"},
         {"-1.6", true, -16000, "-1.60"},
         {"0.0001", true, 1, "0.00"},
-        {"0.005", true, 50, "0.01"},    // half away from zero
+        {"0.005", true, 50, "0.01"}, // half away from zero
         {"-0.005", true, -50, "-0.01"},
         {"0.0049", true, 49, "0.00"},
         {"1234567.8901", true, 12345678901, "1234567.89"},
@@ -31,8 +37,14 @@ TEST(Money, ParsesAndFormats) {
         {"1.2.3", false, 0, ""},
         {"-", false, 0, ""},
         {"12元", false, 0, ""},
-        {"900719925474.9999", true, 9007199254749999, "900719925475.00"}, // the largest REAL keeps exactly
+        // The largest amount a REAL column keeps to the ten-thousandth, either sign, and just past it.
+        {"900000000000", true, 9000000000000000, "900000000000.00"},
+        {"-900000000000.0000", true, -9000000000000000, "-900000000000.00"},
+        {"900000000000.0001", false, 0, ""},
+        {"-900000000000.0001", false, 0, ""},
+        {"900719925474.9999", false, 0, ""},
         {"900719925475", false, 0, ""},
+        {"99999999999999999999999999", false, 0, ""}, // would wrap int64 several times over
         {"-999999999999999", false, 0, ""},
         {"922337203685478", false, 0, ""},
     };
@@ -77,6 +89,59 @@ TEST(Money, RebateAndRounding) {
     EXPECT_EQ(Money::parse("-1.005")->roundedToCents().toString4(), "-1.0100");
     EXPECT_EQ(Money::parse("1.0049")->roundedToCents().toString4(), "1.0000");
     EXPECT_EQ((Money::parse("1.60")->operator*(3)).toString(), "4.80");
+}
+
+// Checked arithmetic still folds at compile time; an overflowing constant would not compile.
+static_assert(Money::fromYuan(2) * 3 - Money::fromCents(50) == Money::fromRaw(55000));
+static_assert(MaxMoney == Money::fromRaw(9'000'000'000'000'000));
+
+TEST(Money, OverflowIsAnErrorNeverAWrappedValue) {
+    constexpr int64_t Max = std::numeric_limits<int64_t>::max();
+    constexpr int64_t Min = std::numeric_limits<int64_t>::min();
+    const Money top = Money::fromRaw(Max);
+    const Money bottom = Money::fromRaw(Min);
+    const Money one = Money::fromRaw(1);
+    struct Case {
+        const char* what;
+        std::function<Money()> compute;
+    };
+    const Case overflows[] = {
+        // A stock-in line of 400000000000000 copies at the highest line price.
+        {"line sum", [] { return MaxLinePrice * 400'000'000'000'000; }},
+        {"times -1 of the lowest", [&] { return bottom * -1; }},
+        {"times max", [] { return Money::fromYuan(1) * Max; }},
+        {"plus", [&] { return top + one; }},
+        {"minus", [&] { return bottom - one; }},
+        {"plus negative", [&] { return bottom + -one; }},
+        {"+=", [&] { return Money(top) += one; }},
+        {"-=", [&] { return Money(bottom) -= one; }},
+        {"negation", [&] { return -bottom; }},
+        {"fromYuan", [] { return Money::fromYuan(Max / Money::Scale + 1); }},
+        {"fromYuan negative", [] { return Money::fromYuan(Min / Money::Scale - 1); }},
+        {"fromCents", [] { return Money::fromCents(Max / 100 + 1); }},
+        {"timesFactor", [] { return Money::fromYuan(900'000'000'000).timesFactor(Money::fromYuan(2000)); }},
+        {"fromDouble", [] { return Money::fromDouble(1e300); }},
+        {"fromDouble 2^63", [] { return Money::fromDouble(922'337'203'685'477.5808); }},
+        {"fromDouble -inf", [] { return Money::fromDouble(-std::numeric_limits<double>::infinity()); }},
+        {"fromDouble NaN", [] { return Money::fromDouble(std::numeric_limits<double>::quiet_NaN()); }},
+    };
+    for (const Case& c : overflows) {
+        SCOPED_TRACE(c.what);
+        try {
+            const Money m = c.compute();
+            ADD_FAILURE() << "no error, got " << m.raw();
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.error().message, "金额超出范围!");
+        }
+    }
+    // Right at the edges everything still computes.
+    EXPECT_EQ((top - one + one).raw(), Max);
+    EXPECT_EQ((bottom + one - one).raw(), Min);
+    EXPECT_EQ((-top).raw(), -Max);
+    EXPECT_EQ(Money::fromYuan(Max / Money::Scale).raw(), Max / Money::Scale * Money::Scale);
+    EXPECT_EQ((MaxLinePrice * MaxLineQuantity).toString(), "99998999000.01");
+    EXPECT_EQ(Money::fromDouble(-900'000'000'000.0), -MaxMoney);
+    EXPECT_EQ(MaxMoney.timesFactor(Money::fromYuan(1)), MaxMoney);
 }
 
 TEST(Date, ParsesFormatsAndCounts) {

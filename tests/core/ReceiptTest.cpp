@@ -7,6 +7,7 @@
 #include <iterator>
 #include <optional>
 #include <sstream>
+#include <unistd.h>
 
 namespace shop::test {
 namespace {
@@ -193,6 +194,73 @@ TEST(ReceiptPrinterTest, SpoolFileEachReceiptDeviceOrQueueAndNoWhenUnreachable) 
         ScopedEnv path("PATH", (dir.path() / "nothing-here").string());
         ReceiptPrinter noLpr(dir.path() / "unused", "lpr:Counter");
         EXPECT_FALSE(noLpr.PrintOpen());
+    }
+}
+
+// The fault mended here: a receipt that never reached the printer was reported as printed.
+TEST(ReceiptPrinterTest, AFailedWriteCloseOrQueueProgramIsReported) {
+    TempDir dir;
+    const std::vector<std::string> lines = {"租", "b"};
+
+    // A device that takes nothing: opened, but no line is written.
+    if (std::filesystem::exists("/dev/full")) {
+        ReceiptPrinter full(dir.path() / "unused", "/dev/full");
+        EXPECT_FALSE(PrintReceipt(full, lines));
+        EXPECT_TRUE(full.failed());
+        EXPECT_NE(full.lastError().find("write"), std::string::npos) << full.lastError();
+        EXPECT_FALSE(full.isOpen());
+    }
+
+    // A spool folder that is a file (permissions alone would not stop a test run as root).
+    std::ofstream(dir.path() / "Receipts").put('x');
+    ReceiptPrinter fileAsFolder(dir.path() / "Receipts", "");
+    EXPECT_FALSE(PrintReceipt(fileAsFolder, lines));
+    EXPECT_FALSE(fileAsFolder.lastError().empty());
+    if (::geteuid() != 0) {
+        const auto locked = dir.path() / "locked";
+        std::filesystem::create_directories(locked);
+        std::filesystem::permissions(locked,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        ReceiptPrinter readOnly(locked, "");
+        EXPECT_FALSE(PrintReceipt(readOnly, lines));
+        EXPECT_FALSE(readOnly.lastError().empty());
+        std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+    }
+
+    // A queue program that fails, before reading the job or after reading all of it, or is killed.
+    const auto bin = dir.path() / "bin";
+    std::filesystem::create_directories(bin);
+    const auto fakeLpr = [&](const std::string& body) {
+        {
+            std::ofstream script(bin / "lpr", std::ios::trunc);
+            script << "#!/bin/sh\n" << body << "\n";
+        }
+        std::filesystem::permissions(bin / "lpr", std::filesystem::perms::owner_all);
+    };
+    ScopedEnv path("PATH", bin.string() + ":/usr/bin:/bin");
+    ReceiptPrinter queue(dir.path() / "unused", "lpr:");
+    struct Case {
+        const char* script;
+        const char* reason; // "" prints
+    };
+    const Case cases[] = {
+        {"exit 1", "lpr exited with status 1"},
+        {"cat > /dev/null; exit 2", "lpr exited with status 2"},
+        {"cat > /dev/null; kill -9 $$", "lpr was stopped by signal 9"},
+        // The same printer prints the next job once the queue takes it again.
+        {"cat > \"$(dirname \"$0\")/job\"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        fakeLpr(c.script);
+        const bool printed = PrintReceipt(queue, lines);
+        EXPECT_EQ(printed, *c.reason == '\0');
+        EXPECT_EQ(queue.failed(), !printed);
+        EXPECT_NE(queue.lastError().find(c.reason), std::string::npos) << queue.lastError();
+        if (printed) {
+            EXPECT_TRUE(queue.lastError().empty()) << queue.lastError();
+            EXPECT_EQ(slurp(bin / "job"), ToGbk("租") + "\r\nb\r\n");
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "Bills.h"
 
+#include "LineValues.h"
 #include "data/Connection.h"
 #include "data/Layouts.h"
 #include "data/Text.h"
@@ -73,6 +74,10 @@ Result<std::string> SaveBill(Connection& conn, const BillTables& tables, BillRul
     Dataset header;
     auto saved = guarded(
         [&] {
+            // Whatever the caller passes, no line value out of range is booked.
+            if (auto values = CheckLineValues(lines); !values) {
+                throw RefusalError(values.error());
+            }
             Transaction tx(conn);
             const std::string master = checkedTable(conn, tables.master);
             checkedTable(conn, tables.detail);

@@ -180,11 +180,17 @@ ReceiptPrinter::~ReceiptPrinter() {
     }
 }
 
+void ReceiptPrinter::fail(const std::string& reason) {
+    m_failed = true;
+    m_error = m_error.empty() ? reason : m_error + "; " + reason;
+}
+
 bool ReceiptPrinter::PrintOpen() {
     if (isOpen()) {
         return true;
     }
     m_error.clear();
+    m_failed = false;
     m_spoolFile.clear();
     if (m_target.empty()) {
         std::error_code ec;
@@ -274,11 +280,16 @@ void ReceiptPrinter::writeAll(std::string_view bytes) {
             if (errno == EINTR) {
                 continue;
             }
-            m_error = std::string("write: ") + std::strerror(errno);
-            if (errno == EPIPE && !wasPending) {
+            const int err = errno;
+            fail(std::string("write: ") + std::strerror(err));
+            if (err == EPIPE && !wasPending) {
                 const timespec zero{};
                 sigtimedwait(&pipeOnly, nullptr, &zero);
             }
+            break;
+        }
+        if (n == 0) {
+            fail("write: nothing written");
             break;
         }
         bytes.remove_prefix(size_t(n));
@@ -287,7 +298,8 @@ void ReceiptPrinter::writeAll(std::string_view bytes) {
 }
 
 void ReceiptPrinter::PrintLineCRLF(std::string_view utf8Line) {
-    if (!isOpen()) {
+    // After a failed write the rest would print without what came before it.
+    if (!isOpen() || m_failed) {
         return;
     }
     writeAll(CutGbk(ToGbk(utf8Line)) + "\r\n");
@@ -297,14 +309,27 @@ void ReceiptPrinter::PrintClose() {
     if (!isOpen()) {
         return;
     }
-    ::close(m_fd);
+    // A spool file is flushed to the disk first: a full or failing disk shows only there, and
+    // a receipt that never reached the disk is not printed. close() reports what a device could
+    // only find out at the end; it is not retried on EINTR (the descriptor is gone either way).
+    if (!m_spoolFile.empty() && !m_failed && ::fdatasync(m_fd) != 0) {
+        fail(std::string("flush: ") + std::strerror(errno));
+    }
+    if (::close(m_fd) != 0) {
+        fail(std::string("close: ") + std::strerror(errno));
+    }
     m_fd = -1;
     if (m_child > 0) {
         int status = 0;
-        while (::waitpid(m_child, &status, 0) < 0 && errno == EINTR) {
+        pid_t waited = -1;
+        while ((waited = ::waitpid(m_child, &status, 0)) < 0 && errno == EINTR) {
         }
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            m_error = "lpr ended with status " + std::to_string(status);
+        if (waited < 0) {
+            fail(std::string("lpr: ") + std::strerror(errno));
+        } else if (WIFSIGNALED(status)) {
+            fail("lpr was stopped by signal " + std::to_string(WTERMSIG(status)));
+        } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            fail("lpr exited with status " + std::to_string(WEXITSTATUS(status)));
         }
         m_child = -1;
     }
@@ -318,7 +343,7 @@ bool PrintReceipt(ReceiptPrinter& printer, const std::vector<std::string>& lines
         printer.PrintLineCRLF(line);
     }
     printer.PrintClose();
-    return true;
+    return !printer.failed();
 }
 
 } // namespace shop

@@ -48,7 +48,8 @@ std::string CutGbk(std::string_view gbk, size_t maxBytes = 255);
 // at most 255 bytes each, followed by CR LF. The target comes from SHOP_RECEIPT_PRINTER: a device
 // such as /dev/usb/lp0 (it must exist), or "lpr:QUEUE" to hand the job to `lpr -P QUEUE` as raw
 // bytes ("lpr:" alone: the default queue). Without it each receipt becomes a new file in the spool
-// folder. Closed by its destructor if still open.
+// folder. Closed by its destructor if still open. A write, close or queue program that fails is
+// remembered for the job (failed(), lastError()); the lines after a failed write are not sent.
 class ReceiptPrinter {
 public:
     static constexpr const char* TargetVariable = "SHOP_RECEIPT_PRINTER";
@@ -62,9 +63,12 @@ public:
     // True when the target is ready and the lines that follow will be printed.
     bool PrintOpen();
     void PrintLineCRLF(std::string_view utf8Line);
+    // Ends the job: closes the target and, for a queue, waits for `lpr` and checks how it ended.
     void PrintClose();
 
     bool isOpen() const { return m_fd >= 0; }
+    // Whether the job since the last PrintOpen went wrong: a write, the close or the queue program.
+    bool failed() const { return m_failed; }
     // The spool file of the last job ("" when the target is a device or a queue).
     const std::filesystem::path& spoolFile() const { return m_spoolFile; }
     // Why PrintOpen answered no, or what went wrong while printing (for a log; no one is asked).
@@ -72,6 +76,8 @@ public:
 
 private:
     void writeAll(std::string_view bytes);
+    // Keeps the first reason of a job and adds later ones to it.
+    void fail(const std::string& reason);
 
     std::filesystem::path m_spoolDir;
     std::string m_target;
@@ -79,9 +85,12 @@ private:
     std::string m_error;
     int m_fd = -1;
     pid_t m_child = -1;
+    bool m_failed = false;
 };
 
-// Sends a receipt's lines through the three calls; false (nothing printed) when PrintOpen says no.
+// Sends a receipt's lines through the three calls. False when PrintOpen says no (nothing printed)
+// or when the job failed on the way (a line not written, the close or the queue program failed:
+// the receipt may be missing or partly printed); the printer's lastError() says why.
 bool PrintReceipt(ReceiptPrinter& printer, const std::vector<std::string>& lines);
 
 } // namespace shop

@@ -1,9 +1,16 @@
 #include "Money.h"
 
+#include "Bounds.h"
+#include "Error.h"
+
 #include <cmath>
 #include <cstdlib>
 
 namespace shop {
+
+void ThrowMoneyOverflow(const char* what) {
+    throw DbError("金额超出范围!", std::string("money overflow in ") + what, 0);
+}
 
 namespace {
 
@@ -38,11 +45,17 @@ std::string formatScaled(int64_t value, int decimals) {
 } // namespace
 
 Money Money::fromDouble(double value) {
-    return Money(static_cast<int64_t>(std::llround(value * Scale)));
+    const double scaled = std::round(value * Scale);
+    // 2^63 is exact as a double; anything at or beyond it (and NaN) has no int64 to round to.
+    constexpr double Limit = 9223372036854775808.0;
+    if (!(scaled >= -Limit && scaled < Limit)) {
+        ThrowMoneyOverflow("fromDouble");
+    }
+    return Money(static_cast<int64_t>(scaled));
 }
 
 std::optional<Money> Money::parse(std::string_view text) {
-    constexpr int64_t MaxWhole = 900'719'925'474; // 2^53 ten-thousandths
+    constexpr int64_t MaxWhole = MaxMoney.raw() / Scale;
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
         text.remove_prefix(1);
     }
@@ -77,7 +90,8 @@ std::optional<Money> Money::parse(std::string_view text) {
                 frac = frac * 10 + (c - '0');
             } else {
                 whole = whole * 10 + (c - '0');
-                // Beyond this the value no longer survives a REAL column to the ten-thousandth.
+                // Beyond this the value no longer survives a REAL column to the ten-thousandth;
+                // stopping here also keeps the digits from overflowing.
                 if (whole > MaxWhole) {
                     return std::nullopt;
                 }
@@ -93,6 +107,9 @@ std::optional<Money> Money::parse(std::string_view text) {
         frac *= 10;
     }
     const int64_t raw = whole * Scale + frac;
+    if (raw > MaxMoney.raw()) {
+        return std::nullopt;
+    }
     return Money(negative ? -raw : raw);
 }
 
@@ -116,6 +133,9 @@ Money Money::timesFactor(Money factor) const {
     Int128 result = q;
     if ((r < 0 ? -r : r) * 2 >= Scale) {
         result += product < 0 ? -1 : 1;
+    }
+    if (result > INT64_MAX || result < INT64_MIN) {
+        ThrowMoneyOverflow("timesFactor");
     }
     return Money(static_cast<int64_t>(result));
 }

@@ -47,6 +47,21 @@ void confirmDate(const QDate& date = QDate()) {
     });
 }
 
+// Records the help topics asked for while it lives.
+struct HelpRecorder {
+    QStringList topics;
+    HelpOpener previous;
+    HelpRecorder() {
+        previous = SetHelpOpener([this](const QString& topic) {
+            topics.append(topic);
+            return true;
+        });
+    }
+    ~HelpRecorder() { SetHelpOpener(std::move(previous)); }
+    HelpRecorder(const HelpRecorder&) = delete;
+    HelpRecorder& operator=(const HelpRecorder&) = delete;
+};
+
 // Every menu item of the main window (sub-menus and their items too) and every image button.
 QList<QAction*> menuItems(TFrmMain& main) {
     QList<QAction*> items;
@@ -327,6 +342,14 @@ private slots:
         // The help index is looked for beside the program; the web item opens the maker's page.
         QCOMPARE(m_opened.size() + boxes.shown.size(), 2);
         QCOMPARE(m_opened.last().scheme(), QStringLiteral("https"));
+
+        // 快捷菜单 does nothing and keeps its tick whatever is done with it.
+        QVERIFY(main.NChkMenu->isChecked());
+        main.NChkMenu->trigger();
+        QVERIFY(main.NChkMenu->isChecked());
+        main.NChkMenu->setChecked(false);
+        QVERIFY(main.NChkMenu->isChecked());
+        QCOMPARE(m_opened.size() + boxes.shown.size(), 2);
     }
 
     // Qt appends an application display name to every title bar when one is set apart from the
@@ -407,11 +430,8 @@ private slots:
     void f1OpensTheHelpOfTheWindowInFront() {
         ProgramFolder folder;
         MessageRecorder boxes;
-        QStringList topics;
-        const HelpOpener previous = SetHelpOpener([&topics](const QString& topic) {
-            topics.append(topic);
-            return true;
-        });
+        HelpRecorder help;
+        QStringList& topics = help.topics;
         {
             TFrmMain main(folder.dm());
             showActive(main);
@@ -435,16 +455,7 @@ private slots:
             QCOMPARE(topics, (QStringList{QStringLiteral("jhd.htm"), QStringLiteral("tszl.htm"), QString(),
                                           QString()}));
             QVERIFY(boxes.shown.isEmpty());
-
-            // 快捷菜单 keeps its tick whatever is done with it.
-            QVERIFY(main.NChkMenu->isChecked());
-            main.NChkMenu->trigger();
-            QVERIFY(main.NChkMenu->isChecked());
-            main.NChkMenu->setChecked(false);
-            QVERIFY(main.NChkMenu->isChecked());
-            QVERIFY(boxes.shown.isEmpty());
         }
-        SetHelpOpener(previous);
     }
 
     void businessDateDialog() {

@@ -421,6 +421,12 @@ private slots:
         }
         QVERIFY(!second.NBorrow->isEnabled());
         QVERIFY(!second.GbtBorrow->isEnabled());
+        // The image buttons keep their pictures through all that switching.
+        for (QToolButton* b :
+             {second.GbtBookSet, second.GbtReaderSet, second.GbtReaderSortSet, second.GbtBookWordSet,
+              second.GbtBorrow, second.GbtReturn, second.GbtOut, second.GbtIn}) {
+            QVERIFY2(!b->icon().isNull(), qPrintable(b->objectName()));
+        }
         boxes.answers.append(QMessageBox::Yes);
         second.close();
     }

@@ -239,8 +239,12 @@ void TFrmMain::buildButtons() {
                            const QColor& colour) {
         auto* b = new QToolButton(parent);
         b->setObjectName(QString::fromLatin1(name));
-        b->setDefaultAction(action); // shares enabled state, text and handler with the menu item
-        b->setIcon(buttonIcon(glyph, colour));
+        // The picture belongs to the item (not shown in the menu): a button takes everything from
+        // its item again whenever the item changes, so a picture of the button's own would be lost
+        // the first time rights switch the item.
+        action->setIcon(buttonIcon(glyph, colour));
+        action->setIconVisibleInMenu(false);
+        b->setDefaultAction(action); // shares enabled state, text, picture and handler with the menu item
         b->setIconSize(QSize(40, 40));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setAutoRaise(true);

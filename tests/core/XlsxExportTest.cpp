@@ -275,6 +275,55 @@ TEST_F(XlsxExportTest, CellsKeepTheirTypes) {
     EXPECT_EQ(sheet.sharedStrings.find("天空之城"), std::string::npos);
 }
 
+// Each value under three columns that show it as money, as a factor and as yes/no: a factor keeps
+// every decimal it has (a level discount of 0.875 does not read 0.88), money shows two, and a
+// yes/no field is a TRUE/FALSE cell. The number itself is never rounded.
+TEST_F(XlsxExportTest, ColumnKindsWriteValuesAsTheGridShowsThem) {
+    struct Expect {
+        std::string type, cell, format;
+    };
+    struct Case {
+        Param value;
+        Expect money, factor, yesNo;
+    };
+    const Expect blank{"", "", "General"};
+    const std::vector<Case> cases = {
+        {0.875, {"", "0.875", "0.00"}, {"", "0.875", "0.00##"}, {"b", "1", "General"}},
+        {0.9, {"", "0.9", "0.00"}, {"", "0.9", "0.00##"}, {"b", "1", "General"}},
+        {0.0, {"", "0", "0.00"}, {"", "0", "0.00##"}, {"b", "0", "General"}},
+        {-1, {"", "-1", "General"}, {"", "-1", "General"}, {"b", "1", "General"}},
+        {0, {"", "0", "General"}, {"", "0", "General"}, {"b", "0", "General"}},
+        {1, {"", "1", "General"}, {"", "1", "General"}, {"b", "1", "General"}},
+        {nullptr, blank, blank, blank},
+        {"否",
+         {"inlineStr", "否", "General"},
+         {"inlineStr", "否", "General"},
+         {"inlineStr", "否", "General"}},
+    };
+    std::string sql = "select column1 as V from (values ";
+    std::vector<Param> params;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        sql += i ? ", (?)" : "(?)";
+        params.push_back(cases[i].value);
+    }
+    Dataset ds = db.query(sql + ")", params);
+    ASSERT_TRUE(exportXlsx(
+        out(), ds, {{"V", "金额"}, {"V", "折扣", ExportKind::Factor}, {"V", "限制", ExportKind::YesNo}}));
+
+    const Sheet sheet(out());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const std::string row = std::to_string(i + 2);
+        const std::pair<std::string, const Expect&> columns[] = {
+            {"A", cases[i].money}, {"B", cases[i].factor}, {"C", cases[i].yesNo}};
+        for (const auto& [column, expected] : columns) {
+            const XCell& c = sheet.at(column + row);
+            EXPECT_EQ(c.type, expected.type) << column + row;
+            EXPECT_EQ(c.value, expected.cell) << column + row;
+            EXPECT_EQ(c.format, expected.format) << column + row;
+        }
+    }
+}
+
 TEST_F(XlsxExportTest, NullRules) {
     struct Case {
         NullRule rule;

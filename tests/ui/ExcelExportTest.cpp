@@ -18,8 +18,8 @@ using namespace shop::ui::test;
 
 namespace {
 
-// The first sheet's XML of an .xlsx (a zip file), found through the zip's central directory.
-QByteArray sheetXml(const QString& file) {
+// A part of an .xlsx (a zip file), found through the zip's central directory.
+QByteArray zipPart(const QString& file, const QByteArray& part) {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) {
         return {};
@@ -34,7 +34,7 @@ QByteArray sheetXml(const QString& file) {
     qsizetype at = u32(end + 16);
     for (uint32_t n = u16(end + 10); n > 0; --n) {
         const uint32_t nameLength = u16(at + 28);
-        if (zip.mid(at + 46, nameLength) == "xl/worksheets/sheet1.xml") {
+        if (zip.mid(at + 46, nameLength) == part) {
             const uint32_t method = u16(at + 10), packed = u32(at + 20), size = u32(at + 24),
                            local = u32(at + 42);
             const qsizetype data = local + 30 + u16(local + 26) + u16(local + 28);
@@ -57,6 +57,10 @@ QByteArray sheetXml(const QString& file) {
     return {};
 }
 
+QByteArray sheetXml(const QString& file) {
+    return zipPart(file, "xl/worksheets/sheet1.xml");
+}
+
 // Cell reference -> the text or number it holds ("" for a blank cell).
 std::map<QString, QString> sheetCells(const QString& file) {
     const QString xml = QString::fromUtf8(sheetXml(file));
@@ -66,6 +70,44 @@ std::map<QString, QString> sheetCells(const QString& file) {
     std::map<QString, QString> cells;
     for (const auto& m : cell.globalMatch(xml)) {
         cells[m.captured(1)] = content.match(m.captured(2)).captured(1);
+    }
+    return cells;
+}
+
+// Cell reference -> "type:value:number format" of the cells of one row, as Excel reads them
+// ("b" is a TRUE/FALSE cell, an empty type a number).
+QStringList typedRow(const QString& file, int row) {
+    const QString styles = QString::fromUtf8(zipPart(file, "xl/styles.xml"));
+    std::map<int, QString> codes{{0, QStringLiteral("General")}, {2, QStringLiteral("0.00")}};
+    static const QRegularExpression numFmt(
+        QStringLiteral(R"re(<numFmt numFmtId="(\d+)" formatCode="([^"]*)")re"));
+    for (const auto& m : numFmt.globalMatch(styles)) {
+        codes[m.captured(1).toInt()] = m.captured(2);
+    }
+    QStringList xfFormats;
+    static const QRegularExpression xfs(QStringLiteral(R"re(<cellXfs[^>]*>(.*?)</cellXfs>)re"),
+                                        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression xf(QStringLiteral(R"re(<xf numFmtId="(\d+)")re"));
+    for (const auto& m : xf.globalMatch(xfs.match(styles).captured(1))) {
+        xfFormats.append(codes[m.captured(1).toInt()]);
+    }
+
+    const QString xml = QString::fromUtf8(sheetXml(file));
+    static const QRegularExpression cell(
+        QStringLiteral(R"re(<c r="([A-Z]+)(\d+)"([^>]*?)(?:/>|>(.*?)</c>))re"));
+    static const QRegularExpression type(QStringLiteral(R"re(\bt="([^"]*)")re"));
+    static const QRegularExpression style(QStringLiteral(R"re(\bs="(\d+)")re"));
+    static const QRegularExpression content(QStringLiteral(R"re(<(?:v|t)(?: [^>]*)?>(.*?)</(?:v|t)>)re"));
+    QStringList cells;
+    for (const auto& m : cell.globalMatch(xml)) {
+        if (m.captured(2).toInt() != row) {
+            continue;
+        }
+        const QRegularExpressionMatch s = style.match(m.captured(3));
+        cells.append(m.captured(1) + m.captured(2) + QLatin1Char('=') +
+                     type.match(m.captured(3)).captured(1) + QLatin1Char(':') +
+                     content.match(m.captured(4)).captured(1) + QLatin1Char(':') +
+                     (s.hasMatch() ? xfFormats.value(s.captured(1).toInt()) : QStringLiteral("General")));
     }
     return cells;
 }
@@ -151,6 +193,40 @@ private slots:
         };
         QCOMPARE(cellList(sheetCells(file.filePath())), expected);
         QVERIFY(grid.ds.eof());
+    }
+
+    // The workbook shows a value as the grid does: a level discount with all its decimals (0.875,
+    // not 0.88), money with two, yes/no fields (是/否 or a tick in the grid) as TRUE/FALSE cells.
+    void valuesKeepWhatTheGridShows() {
+        ProgramFolder folder;
+        MessageRecorder boxes;
+        shop::Dataset ds =
+            folder.db().query("select '01' as Code, 0.875 as Rebate, 12.5 as Price, -1 as IsLimit,"
+                              " 0 as IfCheck, 3 as Qty");
+        TDatasetModel model;
+        model.setDataset(&ds);
+        using K = GridColumn::Kind;
+        model.setColumns({{QStringLiteral("Code"), QStringLiteral("编号")},
+                          {QStringLiteral("Rebate"), QStringLiteral("折扣"), 64, true, false, K::Factor},
+                          {QStringLiteral("Price"), QStringLiteral("价格")},
+                          {QStringLiteral("IsLimit"), QStringLiteral("限制"), 64, true, false, K::YesNo},
+                          {QStringLiteral("IfCheck"), QStringLiteral("选中"), 64, true, false, K::CheckBox},
+                          {QStringLiteral("Qty"), QStringLiteral("数量"), 64, true, false, K::Integer}});
+        QTableView view;
+        view.setModel(&model);
+        QCOMPARE(model.index(0, 1).data().toString(), QStringLiteral("0.875"));
+        TLxExcelExport exporter;
+        exporter.SetOutputFolder(m_out.path());
+
+        exporter.ExportGrid(&view);
+
+        QVERIFY(boxes.shown.isEmpty());
+        QCOMPARE(m_opened.size(), 1);
+        const QStringList expected = {
+            "A2=inlineStr:01:General", "B2=:0.875:0.00##", "C2=:12.5:0.00",
+            "D2=b:1:General",          "E2=b:0:General",   "F2=:3:General",
+        };
+        QCOMPARE(typedRow(m_opened[0].toLocalFile(), 2), expected);
     }
 
     void reportsThePathWhenTheWorkbookIsNotOpened_data() {

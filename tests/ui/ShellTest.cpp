@@ -9,6 +9,7 @@
 #include "bills/uBookExceedList.h"
 #include "framework/uBase.h"
 #include "framework/uBaseCond.h"
+#include "members/uReaderTypeData.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -16,7 +17,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -43,6 +46,76 @@ void confirmDate(const QDate& date = QDate()) {
         }
         dlg->BitBtn1->click();
     });
+}
+
+// Records the help topics asked for while it lives.
+struct HelpRecorder {
+    QStringList topics;
+    HelpOpener previous;
+    HelpRecorder() {
+        previous = SetHelpOpener([this](const QString& topic) {
+            topics.append(topic);
+            return true;
+        });
+    }
+    ~HelpRecorder() { SetHelpOpener(std::move(previous)); }
+    HelpRecorder(const HelpRecorder&) = delete;
+    HelpRecorder& operator=(const HelpRecorder&) = delete;
+};
+
+// Every menu item of the main window (sub-menus and their items too) and every image button.
+QList<QAction*> menuItems(TFrmMain& main) {
+    QList<QAction*> items;
+    QList<QMenu*> menus;
+    for (QAction* top : main.menuBar()->actions()) {
+        items.append(top);
+        if (top->menu()) {
+            menus.append(top->menu());
+        }
+    }
+    for (qsizetype i = 0; i < menus.size(); ++i) {
+        for (QAction* a : menus[i]->actions()) {
+            if (!a->isSeparator()) {
+                items.append(a);
+            }
+            if (a->menu()) {
+                menus.append(a->menu());
+            }
+        }
+    }
+    return items;
+}
+
+QList<QToolButton*> imageButtons(TFrmMain& main) {
+    QList<QToolButton*> buttons;
+    for (QToolButton* b : main.findChildren<QToolButton*>()) {
+        if (b->objectName().startsWith(QStringLiteral("Gbt"))) {
+            buttons.append(b);
+        }
+    }
+    return buttons;
+}
+
+// The names of the functions the operator could reach right now.
+QStringList reachable(TFrmMain& main) {
+    QStringList names;
+    for (QAction* a : menuItems(main)) {
+        if (a->isEnabled()) {
+            names.append(a->objectName().isEmpty() ? a->text() : a->objectName());
+        }
+    }
+    for (QToolButton* b : imageButtons(main)) {
+        if (b->isEnabled()) {
+            names.append(b->objectName());
+        }
+    }
+    if (main.menuBar()->isVisible()) {
+        names.append(QStringLiteral("MainMenu1 shown"));
+    }
+    if (auto* panel = main.findChild<QWidget*>(QStringLiteral("PanelButtons")); panel && panel->isVisible()) {
+        names.append(QStringLiteral("PanelButtons shown"));
+    }
+    return names;
 }
 
 } // namespace
@@ -270,6 +343,126 @@ private slots:
         // The help index is looked for beside the program; the web item opens the maker's page.
         QCOMPARE(m_opened.size() + boxes.shown.size(), 2);
         QCOMPARE(m_opened.last().scheme(), QStringLiteral("https"));
+
+        // 快捷菜单 does nothing and keeps its tick whatever is done with it.
+        QVERIFY(main.NChkMenu->isChecked());
+        main.NChkMenu->trigger();
+        QVERIFY(main.NChkMenu->isChecked());
+        main.NChkMenu->setChecked(false);
+        QVERIFY(main.NChkMenu->isChecked());
+        QCOMPARE(m_opened.size() + boxes.shown.size(), 2);
+    }
+
+    // Qt appends an application display name to every title bar when one is set apart from the
+    // application's name; none may be, so each window's title is exactly its own caption.
+    void windowTitlesAreTheirOwnCaptions() {
+        const QString name = QCoreApplication::applicationName();
+        QCoreApplication::setApplicationName(QStringLiteral("另一个名字"));
+        const QString display = QGuiApplication::applicationDisplayName();
+        QCoreApplication::setApplicationName(name);
+        QCOMPARE(display, QStringLiteral("另一个名字"));
+
+        ProgramFolder folder;
+        MessageRecorder boxes;
+        // Plain boxes still carry the application's title; the others their own.
+        ShowMessage(QStringLiteral("甲"));
+        ShowError(QStringLiteral("乙"));
+        ShowInfo(QStringLiteral("丙"));
+        QCOMPARE(boxes.shown[0].title, QStringLiteral("Veldra光碟租借销管理系统2006"));
+        QCOMPARE(boxes.shown[1].title, QStringLiteral("Veldra光碟租借销管理系统2006"));
+        QCOMPARE(boxes.shown[2].title, QStringLiteral("信息"));
+
+        TFrmMain main(folder.dm());
+        QString loginTitle;
+        WhenModal<TFrmLogin>([&loginTitle](TFrmLogin* dlg) {
+            loginTitle = dlg->windowTitle();
+            dlg->BitBtn2->click();
+        });
+        QCOMPARE(ShowLogin(&main), QString());
+        QCOMPARE(loginTitle, QStringLiteral("用户登陆"));
+    }
+
+    // The first login stands in front of an empty frame: no menu, no image button, nothing enabled.
+    // Cancelling it closes the frame without a question.
+    void nothingIsReachableBehindTheFirstLogin() {
+        ProgramFolder folder;
+        MessageRecorder boxes;
+        TFrmMain main(folder.dm());
+        QVERIFY(!reachable(main).isEmpty()); // what the test looks at is there
+        QStringList behindLogin{QStringLiteral("(no login dialog)")};
+        WhenModal<TFrmLogin>([&](TFrmLogin* dlg) {
+            behindLogin = reachable(main);
+            dlg->BitBtn2->click();
+        });
+        main.StartWhenShown();
+        main.show();
+        QTRY_VERIFY(!main.isVisible());
+        QCOMPARE(behindLogin, QStringList());
+        QVERIFY(boxes.shown.isEmpty());
+        QVERIFY(folder.dm().session().SysUserCode.empty());
+
+        // After a good login everything is there again, as far as the operator's rights go.
+        QVERIFY(folder.dm().DataModuleCreate(folder.path())); // the closed frame closed the connection
+        folder.db().exec("update UserModule set Ifcheck = 0 where Usecode = 'Admin' and ModuleId = 6");
+        TFrmMain second(folder.dm());
+        WhenModal<TFrmLogin>([&](TFrmLogin* dlg) {
+            behindLogin = reachable(second);
+            dlg->CmbId->setCurrentIndex(dlg->CmbId->findText(QStringLiteral("Admin")));
+            dlg->BitBtn1->click();
+        });
+        confirmDate();
+        QVERIFY(second.InitForm());
+        second.show();
+        QCOMPARE(behindLogin, QStringList());
+        const QStringList open = reachable(second);
+        for (const char* name :
+             {"NBookSet", "NIn", "NDayOut", "NChangeOperator", "MenuItemContents", "NChkMenu", "GbtBookSet",
+              "GbtBorrowList", "MainMenu1 shown", "PanelButtons shown"}) {
+            QVERIFY2(open.contains(QString::fromLatin1(name)), name);
+        }
+        QVERIFY(!second.NBorrow->isEnabled());
+        QVERIFY(!second.GbtBorrow->isEnabled());
+        // The image buttons keep their pictures through all that switching.
+        for (QToolButton* b :
+             {second.GbtBookSet, second.GbtReaderSet, second.GbtReaderSortSet, second.GbtBookWordSet,
+              second.GbtBorrow, second.GbtReturn, second.GbtOut, second.GbtIn}) {
+            QVERIFY2(!b->icon().isNull(), qPrintable(b->objectName()));
+        }
+        boxes.answers.append(QMessageBox::Yes);
+        second.close();
+    }
+
+    // F1 opens the help of the window the operator is in: a child window's own page, otherwise the
+    // main help; the help menu always opens the main help.
+    void f1OpensTheHelpOfTheWindowInFront() {
+        ProgramFolder folder;
+        MessageRecorder boxes;
+        HelpRecorder help;
+        QStringList& topics = help.topics;
+        {
+            TFrmMain main(folder.dm());
+            showActive(main);
+            auto* bill = main.OpenChildForm<TMDIBase>();
+            bill->HelpTopic = QStringLiteral("jhd.htm");
+            bill->DBGrid1->setFocus();
+            QTest::keyClick(bill->DBGrid1, Qt::Key_F1);
+            QCOMPARE(topics, QStringList{QStringLiteral("jhd.htm")});
+
+            auto* list = main.OpenChildForm<TFrmReaderTypeData>();
+            list->DBGrid1->setFocus();
+            QTest::keyClick(list->DBGrid1, Qt::Key_F1);
+            QCOMPARE(topics.last(), QStringLiteral("tszl.htm"));
+
+            main.MenuItemContents->trigger();
+            QCOMPARE(topics.last(), QString());
+            main.MDIArea->closeAllSubWindows();
+            QTRY_VERIFY(main.MDIArea->subWindowList().isEmpty());
+            main.setFocus();
+            QTest::keyClick(&main, Qt::Key_F1);
+            QCOMPARE(topics, (QStringList{QStringLiteral("jhd.htm"), QStringLiteral("tszl.htm"), QString(),
+                                          QString()}));
+            QVERIFY(boxes.shown.isEmpty());
+        }
     }
 
     void businessDateDialog() {

@@ -103,24 +103,51 @@ std::optional<double> excelDate(std::string_view s) {
     return days < 61 ? days - 1 : days;
 }
 
-template <typename T> int printedLength(T value) {
+// Number formats: money with two decimals; a factor with two to four (the decimals a stored real
+// keeps), as its grid column shows it.
+constexpr const char* MoneyFormat = "0.00";
+constexpr const char* FactorFormat = "0.00##";
+constexpr int FactorDecimals = 4;
+
+template <typename T> int printedLength(T value, int decimals = 2, bool trimZeros = false) {
     char buf[400];
     std::to_chars_result r;
     if constexpr (std::is_floating_point_v<T>) {
-        r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 2);
+        r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
     } else {
         r = std::to_chars(buf, buf + sizeof buf, value);
     }
-    return r.ec == std::errc() ? int(r.ptr - buf) : MaxWidth;
+    if (r.ec != std::errc()) {
+        return MaxWidth;
+    }
+    int length = int(r.ptr - buf);
+    // Trailing zeros past the second decimal are not shown.
+    for (int shown = decimals; trimZeros && shown > 2 && buf[length - 1] == '0'; --shown) {
+        --length;
+    }
+    return length;
+}
+
+bool isNumber(const Value& v) {
+    return v.index() == 1 || v.index() == 2;
+}
+
+// A yes/no field as stored: any non-zero number is true.
+bool yesNo(const Value& v) {
+    return v.index() == 1 ? std::get<int64_t>(v) != 0 : std::get<double>(v) != 0;
 }
 
 // Width a cell needs as Excel shows it with the formats written here.
-int cellUnits(const Value& v) {
+int cellUnits(const Value& v, ExportKind kind) {
+    if (kind == ExportKind::YesNo && isNumber(v)) {
+        return yesNo(v) ? 4 : 5; // TRUE, FALSE
+    }
     switch (v.index()) {
     case 1:
         return printedLength(std::get<int64_t>(v));
     case 2:
-        return printedLength(std::get<double>(v));
+        return kind == ExportKind::Factor ? printedLength(std::get<double>(v), FactorDecimals, true)
+                                          : printedLength(std::get<double>(v));
     case 3: {
         const auto& s = std::get<std::string>(v);
         return excelDate(s) ? 10 : displayUnits(s);
@@ -189,7 +216,8 @@ void exportRows(const std::filesystem::path& file, Dataset& dataset, const std::
     for (int r = 0; r < rows; ++r) {
         for (size_t k = 0; k < columns.size(); ++k) {
             if (fields[k] >= 0 && units[k] < MaxWidth) {
-                units[k] = std::max(units[k], cellUnits(dataset.fieldAt(r, fields[k]).value()));
+                units[k] =
+                    std::max(units[k], cellUnits(dataset.fieldAt(r, fields[k]).value(), columns[k].kind));
             }
         }
     }
@@ -206,7 +234,8 @@ void exportRows(const std::filesystem::path& file, Dataset& dataset, const std::
     if (!ws) {
         throw DbError("导出Excel文件出错", "workbook_add_worksheet failed for " + sheetName, 0);
     }
-    lxw_format* money = numberFormat(wb.get(), "0.00");
+    lxw_format* money = numberFormat(wb.get(), MoneyFormat);
+    lxw_format* factor = numberFormat(wb.get(), FactorFormat);
     lxw_format* date = numberFormat(wb.get(), "yyyy-mm-dd");
     lxw_format* blank = numberFormat(wb.get(), nullptr); // a blank cell without a format is left out
 
@@ -228,12 +257,18 @@ void exportRows(const std::filesystem::path& file, Dataset& dataset, const std::
             const auto col = lxw_col_t(k);
             const Field cell = dataset.fieldAt(r, f);
             const Value& v = cell.value();
+            const ExportKind kind = columns[size_t(k)].kind;
+            if (kind == ExportKind::YesNo && isNumber(v)) {
+                check(worksheet_write_boolean(ws, row, col, yesNo(v) ? 1 : 0, nullptr));
+                continue;
+            }
             switch (v.index()) {
             case 1:
                 check(worksheet_write_number(ws, row, col, double(std::get<int64_t>(v)), nullptr));
                 break;
             case 2:
-                check(worksheet_write_number(ws, row, col, std::get<double>(v), money));
+                check(worksheet_write_number(ws, row, col, std::get<double>(v),
+                                             kind == ExportKind::Factor ? factor : money));
                 break;
             case 3: {
                 const auto& s = std::get<std::string>(v);

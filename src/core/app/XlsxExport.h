@@ -15,10 +15,18 @@ class Dataset;
 // "ZZ" for anything past 702.
 std::string ColumnLetter(int n);
 
-// One exported column: the dataset field it reads and the title written above it.
+// How a column's values are written, as the grid shows them.
+enum class ExportKind {
+    Plain,  // integers and texts as they are; reals are money, shown with two decimals
+    Factor, // a real that is no amount (a discount): every decimal it has, at least two
+    YesNo,  // a yes/no field: a TRUE/FALSE cell (any non-zero number is true)
+};
+
+// One exported column: the dataset field it reads, the title written above it, how it is written.
 struct ExportColumn {
     std::string field;
     std::string title;
+    ExportKind kind = ExportKind::Plain;
 };
 
 // What a null cell becomes. The list windows write it (an empty cell is there, as the value was
@@ -35,9 +43,10 @@ std::string ExportSheetName(std::string_view requested);
 
 // Writes a one-sheet workbook: the titles of `columns` in row 1 and every visible row of the
 // dataset from row 2, one column per entry in the given order. Integers and reals are numbers
-// (reals with two decimals: they are money), 'yyyy-mm-dd' texts are Excel dates, other texts are
-// strings. Column widths follow the contents. A column whose field the dataset lacks keeps its
-// title and no cells.
+// (reals with two decimals, as money is shown, or every decimal for a factor column; the value
+// itself is never rounded), yes/no columns are TRUE/FALSE cells, 'yyyy-mm-dd' texts are Excel
+// dates, other texts are strings. Column widths follow the contents. A column whose field the
+// dataset lacks keeps its title and no cells.
 //
 // Cells are read without moving the cursor, but as a dataset walked from first to last would: a
 // pending edit or append is posted first, and the cursor is left after the last row.

@@ -158,11 +158,17 @@ void TFrmMain::buildMenu() {
 
     MenuHelp = bar->addMenu(QStringLiteral("【系统帮助】"));
     MenuItemContents = item(MenuHelp, "MenuItemContents", QStringLiteral("帮助主题"));
+    // The main window's F1. A child window with help of its own claims the key first (TFrmBase).
     MenuItemContents->setShortcut(QKeySequence(Qt::Key_F1));
-    MenuItemContents->setShortcutContext(Qt::ApplicationShortcut);
     NChkMenu = item(MenuHelp, "NChkMenu", QStringLiteral("快捷菜单"));
     NChkMenu->setCheckable(true);
     NChkMenu->setChecked(true);
+    // It does nothing, and a click must not take its tick away.
+    connect(NChkMenu, &QAction::toggled, NChkMenu, [this](bool on) {
+        if (!on) {
+            NChkMenu->setChecked(true);
+        }
+    });
     MenuHelp->addSeparator();
     N9 = item(MenuHelp, "N9", QStringLiteral("技术服务网站"));
     N6 = item(MenuHelp, "N6", QStringLiteral("访问Veldra网站"));
@@ -219,6 +225,7 @@ void TFrmMain::buildMenu() {
 
 void TFrmMain::buildButtons() {
     auto* panel = new QWidget(centralWidget());
+    m_buttonPanel = panel;
     panel->setObjectName(QStringLiteral("PanelButtons"));
     panel->setFixedWidth(210);
     panel->setAutoFillBackground(true);
@@ -232,8 +239,12 @@ void TFrmMain::buildButtons() {
                            const QColor& colour) {
         auto* b = new QToolButton(parent);
         b->setObjectName(QString::fromLatin1(name));
-        b->setDefaultAction(action); // shares enabled state, text and handler with the menu item
-        b->setIcon(buttonIcon(glyph, colour));
+        // The picture belongs to the item (not shown in the menu): a button takes everything from
+        // its item again whenever the item changes, so a picture of the button's own would be lost
+        // the first time rights switch the item.
+        action->setIcon(buttonIcon(glyph, colour));
+        action->setIconVisibleInMenu(false);
+        b->setDefaultAction(action); // shares enabled state, text, picture and handler with the menu item
         b->setIconSize(QSize(40, 40));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setAutoRaise(true);
@@ -320,7 +331,25 @@ void TFrmMain::updateClock() {
     StatusPanels[2]->setText(ClockLine(session().SysDate));
 }
 
+void TFrmMain::setFunctionsOpen(bool open) {
+    // Every item of every menu, sub-menus with theirs; the image buttons follow their items.
+    std::vector<QMenu*> menus{MenuBasic, MenuBusiness, MenuQuery, MenuSystem, MenuHelp};
+    for (size_t i = 0; i < menus.size(); ++i) {
+        menus[i]->menuAction()->setEnabled(open);
+        for (QAction* a : menus[i]->actions()) {
+            a->setEnabled(open);
+            if (QMenu* sub = a->menu()) {
+                menus.push_back(sub);
+            }
+        }
+    }
+    menuBar()->setVisible(open);
+    m_buttonPanel->setVisible(open);
+}
+
 void TFrmMain::StartWhenShown() {
+    // Nothing of the program is reachable, or even seen, before somebody has logged in.
+    setFunctionsOpen(false);
     // After the frame is on screen, as the login belongs in front of it.
     QTimer::singleShot(0, this, [this] {
         if (!InitForm()) {
@@ -330,10 +359,13 @@ void TFrmMain::StartWhenShown() {
 }
 
 bool TFrmMain::InitForm() {
+    setFunctionsOpen(false);
     const QString code = ShowLogin(this);
     if (code.isEmpty()) {
         return false;
     }
+    // Everything as at start-up (all enabled); the operator's rights then close what he may not use.
+    setFunctionsOpen(true);
     shop::Session& s = session();
     s.SysUserCode = code.toStdString();
     ShowSysDate(s, this);

@@ -33,7 +33,8 @@ public:
     // The first showing: login, business date, operator and shop settings, rights, overdue
     // list, clock. False when the login was cancelled; the window then closes without a question.
     bool InitForm();
-    // Runs InitForm once the frame is on screen (the program's start).
+    // Runs InitForm once the frame is on screen (the program's start); until then nothing of the
+    // menu or the image buttons is shown or enabled.
     void StartWhenShown();
     // Enables the menu items and image buttons from the current operator's rights rows; an
     // operator without rows leaves every state as it is.
@@ -76,10 +77,13 @@ private:
     void buildButtons();
     void buildStatusBar();
     void notReady();
+    // Shows and enables every menu item and image button, or hides and disables them all.
+    void setFunctionsOpen(bool open);
     void updateClock();
     shop::Session& session() const;
 
     TDMData& m_dm;
+    QWidget* m_buttonPanel = nullptr;
     std::array<std::vector<QAction*>, 21> m_moduleActions;
 };
 

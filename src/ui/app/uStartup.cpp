@@ -113,8 +113,10 @@ QIcon AppIcon() {
 
 void SetupApplication(QApplication& app) {
     QApplication::setWindowIcon(AppIcon());
+    // The name only: a display name set apart from it would be appended by Qt to every title bar,
+    // and each window's caption is exactly its own. Boxes titled with the application's title read
+    // it as the display name, which falls back to this name.
     QApplication::setApplicationName(QStringLiteral("Veldra光碟租借销管理系统2006"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Veldra光碟租借销管理系统2006"));
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     // Name the simplified-Chinese face first, else the Japanese glyph forms are picked.
     QFont font(QStringLiteral("Noto Sans CJK SC"));
@@ -150,8 +152,8 @@ int RunProgram(QApplication& app, const QString& programDir) {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         mainWindow.setGeometry(screen->availableGeometry());
     }
+    mainWindow.StartWhenShown(); // before it shows: the functions stay hidden behind the login
     mainWindow.showMaximized();
-    mainWindow.StartWhenShown();
     const int code = app.exec();
     FrmMain = nullptr;
     DMData = nullptr;

@@ -66,6 +66,20 @@ void TFrmBase::CloseWindow() {
     }
 }
 
+bool TFrmBase::event(QEvent* event) {
+    // A window with a help button of its own answers F1 with its own page: the key is claimed
+    // here before the main window's F1 (the main help) can take it as a shortcut.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier &&
+            findChild<QAbstractButton*>(QStringLiteral("BtHelp"))) {
+            event->accept();
+            return true;
+        }
+    }
+    return QDialog::event(event);
+}
+
 void TFrmBase::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous()) {

@@ -31,6 +31,7 @@ public:
     QMdiSubWindow* MdiSubWindow() const;
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -16,6 +16,7 @@ namespace {
 DialogMessageSink g_dialogs;
 MessageSink* g_sink = &g_dialogs;
 UrlOpener g_opener;
+HelpOpener g_helpOpener;
 
 QWidget* activeParent() {
     return QApplication::activeWindow();
@@ -121,7 +122,16 @@ QString HelpPagePath(const QString& topic) {
     return help.filePath(QStringLiteral("index.html"));
 }
 
+HelpOpener SetHelpOpener(HelpOpener opener) {
+    HelpOpener previous = std::move(g_helpOpener);
+    g_helpOpener = std::move(opener);
+    return previous;
+}
+
 bool OpenHelp(const QString& topic) {
+    if (g_helpOpener) {
+        return g_helpOpener(topic);
+    }
     const QString page = HelpPagePath(topic);
     if (!QFileInfo::exists(page)) {
         ShowInfo(QStringLiteral("找不到帮助文件：") + QDir::toNativeSeparators(page));

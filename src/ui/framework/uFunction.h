@@ -61,6 +61,10 @@ UrlOpener SetUrlOpener(UrlOpener opener);
 bool OpenUrl(const QUrl& url);
 // The help page of a topic under help/ beside the program (the index page when the topic has none).
 QString HelpPagePath(const QString& topic);
+// Opens the help at a topic (empty: the program's main help). Tests replace the opener to see which
+// topic was asked for; the default opens HelpPagePath(topic).
+using HelpOpener = std::function<bool(const QString& topic)>;
+HelpOpener SetHelpOpener(HelpOpener opener);
 bool OpenHelp(const QString& topic);
 
 inline QString WeekdayName(int weekday) {

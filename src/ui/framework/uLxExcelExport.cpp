@@ -43,15 +43,31 @@ std::vector<shop::ExportColumn> TLxExcelExport::GridColumns(const QTableView* gr
     if (!model) {
         return columns;
     }
+    const auto* datasetModel = qobject_cast<const TDatasetModel*>(model);
     const QHeaderView* header = grid->horizontalHeader();
     for (int visual = 0; visual < header->count(); ++visual) {
         const int logical = header->logicalIndex(visual);
         if (logical < 0 || grid->isColumnHidden(logical)) {
             continue;
         }
+        shop::ExportKind kind = shop::ExportKind::Plain;
+        if (datasetModel && size_t(logical) < datasetModel->columns().size()) {
+            switch (datasetModel->columns()[size_t(logical)].kind) {
+            case GridColumn::Kind::Factor:
+                kind = shop::ExportKind::Factor;
+                break;
+            case GridColumn::Kind::YesNo:
+            case GridColumn::Kind::CheckBox:
+                kind = shop::ExportKind::YesNo;
+                break;
+            case GridColumn::Kind::Plain:
+            case GridColumn::Kind::Integer:
+                break;
+            }
+        }
         columns.push_back(
             {model->headerData(logical, Qt::Horizontal, FieldNameRole).toString().toStdString(),
-             model->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString().toStdString()});
+             model->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString().toStdString(), kind});
     }
     return columns;
 }

@@ -2,7 +2,6 @@
 
 #include "app/XlsxExport.h"
 
-#include <QFont>
 #include <QObject>
 #include <QString>
 
@@ -23,16 +22,9 @@ class TLxExcelExport : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool ExcelVisible READ ExcelVisible WRITE SetExcelVisible)
     Q_PROPERTY(QString WorksheetName READ WorksheetName WRITE SetWorksheetName)
-    Q_PROPERTY(QFont FontTitles READ FontTitles WRITE SetFontTitles)
-    Q_PROPERTY(QFont FontData READ FontData WRITE SetFontData)
-    Q_PROPERTY(TStyleColumnWidth StyleColumnWidth READ StyleColumnWidth WRITE SetStyleColumnWidth)
-    Q_PROPERTY(int ColumnWidth READ ColumnWidth WRITE SetColumnWidth)
-    Q_PROPERTY(bool OrientationTitles READ OrientationTitles WRITE SetOrientationTitles)
     Q_PROPERTY(TNullCells NullCells READ NullCells WRITE SetNullCells)
 
 public:
-    enum TStyleColumnWidth { cwDefault, cwOwnerWidth, cwAutoFit };
-    Q_ENUM(TStyleColumnWidth)
     enum TNullCells { nrWriteEmpty, nrSkipCell };
     Q_ENUM(TNullCells)
 
@@ -41,7 +33,8 @@ public:
     // Does nothing when the grid does not show an open dataset.
     void ExportGrid(QTableView* grid);
 
-    // The grid's shown columns in shown order (hidden ones left out): field name and title.
+    // The grid's shown columns in shown order (hidden ones left out): field name, title, and how
+    // the grid shows the values (money, a factor with all its decimals, yes/no).
     static std::vector<shop::ExportColumn> GridColumns(const QTableView* grid);
 
     // Whether the workbook is opened after the export; when not, the operator is told its path.
@@ -50,17 +43,6 @@ public:
     // Empty means "导出数据".
     QString WorksheetName() const { return m_worksheetName; }
     void SetWorksheetName(const QString& v) { m_worksheetName = v; }
-    // Kept for callers that set them; the workbook uses its own fonts and always fitted widths.
-    QFont FontTitles() const { return m_fontTitles; }
-    void SetFontTitles(const QFont& v) { m_fontTitles = v; }
-    QFont FontData() const { return m_fontData; }
-    void SetFontData(const QFont& v) { m_fontData = v; }
-    TStyleColumnWidth StyleColumnWidth() const { return m_styleColumnWidth; }
-    void SetStyleColumnWidth(TStyleColumnWidth v) { m_styleColumnWidth = v; }
-    int ColumnWidth() const { return m_columnWidth; }
-    void SetColumnWidth(int v) { m_columnWidth = v; }
-    bool OrientationTitles() const { return m_orientationTitles; }
-    void SetOrientationTitles(bool v) { m_orientationTitles = v; }
     TNullCells NullCells() const { return m_nullCells; }
     void SetNullCells(TNullCells v) { m_nullCells = v; }
 
@@ -75,11 +57,6 @@ private:
 
     bool m_excelVisible = true;
     QString m_worksheetName;
-    QFont m_fontTitles;
-    QFont m_fontData;
-    TStyleColumnWidth m_styleColumnWidth = cwDefault;
-    int m_columnWidth = 0;
-    bool m_orientationTitles = false;
     TNullCells m_nullCells = nrSkipCell;
     QString m_outputFolder;
 };

@@ -436,8 +436,9 @@ private slots:
         const Case cases[] = {
             {"paid is not a number", 1, "十元", "付押金只能输入数字!", MessageKind::Info},
             {"paid with a stray letter", 1, "10x", "付押金只能输入数字!", MessageKind::Info},
-            {"a quantity below zero would put copies back", -1, "0", "D1数量不能为负数,不能存盘!",
-             MessageKind::Error},
+            // Refused by the cell already (core refuses it at the save too).
+            {"a quantity below zero would put copies back", -1, "0", "数量只能输入0到99999之间的整数!",
+             MessageKind::Info},
         };
         for (const Case& c : cases) {
             qInfo("%s", c.what);
@@ -446,9 +447,17 @@ private slots:
             TFrmBillBorrow w;
             showActive(w);
             enterMember(w, QStringLiteral("M2"));
-            enterLine(w, 0, QStringLiteral("D1"), c.quantity);
+            if (c.quantity < 0) {
+                enterLine(w, 0, QStringLiteral("D1"), 1);
+                const QModelIndex q = w.LineModel->index(0, w.LineColumn(QStringLiteral("Quantity")));
+                QVERIFY(!w.LineModel->setData(q, c.quantity, Qt::EditRole));
+            } else {
+                enterLine(w, 0, QStringLiteral("D1"), c.quantity);
+            }
             w.EditBepay->setText(QString::fromUtf8(c.paid));
-            w.BtSave->click();
+            if (c.quantity >= 0) {
+                w.BtSave->click();
+            }
             QCOMPARE(texts(boxes), QStringList{QString::fromUtf8(c.message)});
             QCOMPARE(boxes.shown[0].kind, c.kind);
             QCOMPARE(w.State, 1);

@@ -241,7 +241,7 @@ private slots:
             QVERIFY(!w.LineModel->setData(q, QString::fromLatin1(typed), Qt::EditRole));
         }
         QCOMPARE(boxes.shown.size(), 3);
-        QCOMPARE(boxes.shown[0].text, QStringLiteral("数量只能输入整数!"));
+        QCOMPARE(boxes.shown[0].text, QStringLiteral("数量只能输入0到99999之间的整数!"));
         QCOMPARE(cell(w, 0, QStringLiteral("Quantity")), QStringLiteral("4"));
         QCOMPARE(w.Edit1->text(), QStringLiteral("4.00"));
     }

@@ -107,7 +107,7 @@ class GridModalTest : public QObject {
     template <class Bill>
     void codeKeys();
     template <class Bill>
-    void quantityRefused();
+    void cellRefused();
 
 private slots:
     void initTestCase() { SetupApplication(*qApp); }
@@ -145,23 +145,40 @@ private slots:
         }
     }
 
-    void quantityRefused_data() {
+    // A value a line cell refuses is said in a real box after the editor closed; the cell keeps its
+    // value and the operator is back in it. Money never comes from typing: no negative price.
+    void cellRefused_data() {
         QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
         QTest::addColumn<QString>("message");
+        const QString qty = QStringLiteral("数量只能输入0到99999之间的整数!");
         for (const char* win : {"stock-in", "rental"}) {
-            QTest::addRow("%s: letters", win) << QString::fromLatin1(win) << "abc" << "数量只能输入整数!";
+            const QString w = QString::fromLatin1(win);
+            QTest::addRow("%s: quantity letters", win) << w << "Quantity" << "abc" << "1" << qty;
+            QTest::addRow("%s: quantity too many", win) << w << "Quantity" << "400000000000000" << "1" << qty;
+            QTest::addRow("%s: quantity 1e3", win) << w << "Quantity" << "1e3" << "1" << qty;
+            QTest::addRow("%s: quantity 1.5", win) << w << "Quantity" << "1.5" << "1" << qty;
+            QTest::addRow("%s: quantity negative", win) << w << "Quantity" << "-1" << "1" << qty;
         }
+        QTest::addRow("rental: negative deposit price") << "rental" << "Price" << "-100" << "25.00"
+                                                         << "押金单价只能输入0到999999.99之间的数!";
+        QTest::addRow("rental: deposit price too high") << "rental" << "Price" << "1000000" << "25.00"
+                                                         << "押金单价只能输入0到999999.99之间的数!";
+        QTest::addRow("stock-in: negative price") << "stock-in" << "Price" << "-8" << "13.00"
+                                                   << "进价只能输入0到999999.99之间的数!";
+        QTest::addRow("stock-in: price with five decimals") << "stock-in" << "Price" << "1.00001" << "13.00"
+                                                             << "进价只能输入0到999999.99之间的数!";
     }
-    void quantityRefused() {
+    void cellRefused() {
         QFETCH(QString, window);
         if (window == QLatin1String("rental")) {
-            quantityRefused<TFrmBillBorrow>();
+            cellRefused<TFrmBillBorrow>();
         } else {
-            quantityRefused<TFrmBillIn>();
+            cellRefused<TFrmBillIn>();
         }
     }
-
     // Leaving the grid while an unknown code is still in its editor: the picker comes once the
     // editor is gone.
     void leavingTheGridWithAnUnknownCode() {
@@ -281,8 +298,10 @@ void GridModalTest::codeKeys() {
 }
 
 template <class Bill>
-void GridModalTest::quantityRefused() {
+void GridModalTest::cellRefused() {
+    QFETCH(QString, column);
     QFETCH(QString, typed);
+    QFETCH(QString, kept);
     QFETCH(QString, message);
     Folder folder;
     Bill w;
@@ -290,14 +309,14 @@ void GridModalTest::quantityRefused() {
     start(w);
     typeInGrid(w, QStringLiteral("D001"));
     key(w, Qt::Key_Return);
-    goToCell(w, 0, "Quantity");
+    goToCell(w, 0, qPrintable(column));
     typeInGrid(w, typed);
     Seen seen;
     answerBox(seen);
     key(w, Qt::Key_Return);
     QTRY_COMPARE(seen.box, message);
-    QCOMPARE(cell(w, 0, QStringLiteral("Quantity")), QStringLiteral("1"));
-    QCOMPARE(field(w), QStringLiteral("Quantity")); // back in the cell to type it again
+    QCOMPARE(cell(w, 0, column), kept);
+    QCOMPARE(field(w), column); // back in the cell to type it again
     QCOMPARE(w.DBGrid1->currentIndex().row(), 0);
 }
 

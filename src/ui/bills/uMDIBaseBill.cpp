@@ -3,6 +3,7 @@
 #include "app/uDMData.h"
 #include "bills/uFindBill.h"
 #include "bills/uFindBook.h"
+#include "data/Bounds.h"
 #include "data/Connection.h"
 #include "data/Error.h"
 #include "framework/uFunction.h"
@@ -160,8 +161,28 @@ void TMDIBaseBill::BuildLineColumns(bool withEllipsis) {
     }
     std::vector<GridColumn> cols = LayoutGridColumns(DMData->ADOConnection1(), DetailTable.toStdString());
     for (GridColumn& g : cols) {
+        // What a line cell takes: whole copies and prices within the bounds core holds them to.
+        const std::string title = g.title.toStdString();
         if (isField(g.field, "Quantity")) {
             g.kind = GridColumn::Kind::Integer;
+            g.parse = [title](const QString& typed) -> std::expected<shop::Param, QString> {
+                auto n = shop::ParseQuantity(typed.toStdString(), title);
+                if (!n) {
+                    return std::unexpected(QString::fromStdString(n.error().message));
+                }
+                return shop::Param(static_cast<long long>(*n));
+            };
+        }
+        for (const char* price : {"Price", "RentPrice", "OutPrice", "InPrice"}) {
+            if (isField(g.field, price)) {
+                g.parse = [title](const QString& typed) -> std::expected<shop::Param, QString> {
+                    auto m = shop::ParseLinePrice(typed.toStdString(), title);
+                    if (!m) {
+                        return std::unexpected(QString::fromStdString(m.error().message));
+                    }
+                    return shop::Param(*m);
+                };
+            }
         }
         for (const char* ro : {"Name", "RentPrice", "RentSum", "Sums"}) {
             if (isField(g.field, ro)) {

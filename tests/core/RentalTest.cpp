@@ -153,13 +153,13 @@ TEST_F(RentalTest, ChecksRefuseWithTheOperatorsMessages) {
         SCOPED_TRACE(c.what);
         session.SysIfcheck = c.negativeStock;
         Dataset ds = rentalLines(c.lines);
-        auto refusal = CheckRentalBill(db, session, ds, c.member, money(c.paid));
+        auto check = CheckRentalBill(db, session, ds, c.member, money(c.paid));
         if (*c.message == '\0') {
-            EXPECT_FALSE(refusal) << refusal->message;
+            EXPECT_TRUE(check) << check.error().message;
         } else {
-            ASSERT_TRUE(refusal);
-            EXPECT_EQ(refusal->message, c.message);
-            EXPECT_EQ(refusal->isError, c.isError);
+            ASSERT_FALSE(check);
+            EXPECT_EQ(check.error().message, c.message);
+            EXPECT_EQ(check.error().refused, c.isError ? Refusal::ErrorBox : Refusal::Info);
         }
     }
 }

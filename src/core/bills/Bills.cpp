@@ -60,11 +60,11 @@ std::string NextBillNumber(Connection& conn, std::string_view masterTable, const
     return head + buf;
 }
 
-std::optional<BillRefusal> MissingCodeRefusal(std::string_view code, int row) {
+Result<void> CheckLineCode(std::string_view code, int row) {
     if (!Trim(code).empty()) {
-        return std::nullopt;
+        return {};
     }
-    return BillRefusal{"第" + std::to_string(row + 1) + "行没有光碟编号,不能存盘!", false};
+    return std::unexpected(Error::refusal("第" + std::to_string(row + 1) + "行没有光碟编号,不能存盘!"));
 }
 
 Result<std::string> SaveBill(Connection& conn, const BillTables& tables, BillRules& rules, Dataset& lines,

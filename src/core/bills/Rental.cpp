@@ -127,48 +127,48 @@ Result<RentalMember> LookupRentalMember(Connection& conn, std::string_view code)
     });
 }
 
-std::optional<BillRefusal> CheckRentalBill(Connection& conn, const Session& session, const Dataset& lines,
-                                           std::string_view memberCode, Money paid) {
+Result<void> CheckRentalBill(Connection& conn, const Session& session, const Dataset& lines,
+                             std::string_view memberCode, Money paid) {
     const int rows = lines.isOpen() ? lines.recordCount() : 0;
     if (rows == 0) {
-        return BillRefusal{"请输入业务明细数据,否则不能保存!", false};
+        return std::unexpected(Error::refusal("请输入业务明细数据,否则不能保存!"));
     }
     const int code = lines.fieldIndex("Code");
     const int qty = lines.fieldIndex("Quantity");
     for (int r = 0; r < rows; ++r) {
         const std::string c = lines.fieldAt(r, code).asText();
-        if (auto missing = MissingCodeRefusal(c, r)) {
-            return missing;
+        if (auto named = CheckLineCode(c, r); !named) {
+            return named;
         }
         const int64_t q = lines.fieldAt(r, qty).asInt();
         if (q == 0) {
-            return BillRefusal{c + "数量为零,不能存盘!", true};
+            return std::unexpected(Error::refusalError(c + "数量为零,不能存盘!"));
         }
         // A rental line below zero would put copies back into stock without a return.
         if (q < 0) {
-            return BillRefusal{c + "数量不能为负数,不能存盘!", true};
+            return std::unexpected(Error::refusalError(c + "数量不能为负数,不能存盘!"));
         }
         if (!session.SysIfcheck) {
             const auto disc = LookupBook(conn, c);
             if (!disc) {
-                return BillRefusal{c + " 没有库存数量!", true};
+                return std::unexpected(Error::refusalError(c + " 没有库存数量!"));
             }
             if (disc->quantity < q) {
-                return BillRefusal{c + " 库存数量不足!\n库存为:" + std::to_string(disc->quantity), true};
+                return std::unexpected(
+                    Error::refusalError(c + " 库存数量不足!\n库存为:" + std::to_string(disc->quantity)));
             }
         }
     }
     auto member = LookupRentalMember(conn, memberCode);
     if (!member) {
-        return BillRefusal{member.error().message, false};
+        return std::unexpected(Error::refusal(member.error().message, member.error().detail));
     }
     const Money required = RentalTotalsOf(lines).deposit;
     if (member->available() + paid < required) {
-        return BillRefusal{"应付押金" + required.toString() + "元,还差" +
-                               plainAmount(required - member->available() - paid) + "元!",
-                           false};
+        return std::unexpected(Error::refusal("应付押金" + required.toString() + "元,还差" +
+                                              plainAmount(required - member->available() - paid) + "元!"));
     }
-    return std::nullopt;
+    return {};
 }
 
 void RentalRules::FillMaster(Connection& conn, Dataset& header, const std::string&, bool changing) {
@@ -181,7 +181,7 @@ void RentalRules::FillMaster(Connection& conn, Dataset& header, const std::strin
     if (!code.empty()) {
         member = memberRow(conn, code);
         if (!member) {
-            throw DbError(std::string(NoSuchMember), "no member " + code, 0);
+            throw RefusalError(std::string(NoSuchMember), "no member " + code);
         }
         conn.exec(
             "update Readerinfo set Deposit = Deposit + ?, TotalQty = TotalQty + ?, ThisQty = ThisQty + ?"
@@ -241,16 +241,13 @@ Result<std::string> UpgradeMemberLevel(Connection& conn, std::string_view member
 
 Result<RentalSaved> SaveRental(Connection& conn, const Session& session, Dataset& lines,
                                std::string_view memberCode, Money paid) {
-    auto refusal = guarded([&] {
+    auto checked = guarded([&] {
         // All checks see one state of the file, and take its lock once rather than per statement.
         Transaction snapshot(conn);
-        return CheckRentalBill(conn, session, lines, memberCode, paid);
+        throwIfFailed(CheckRentalBill(conn, session, lines, memberCode, paid));
     });
-    if (!refusal) {
-        return std::unexpected(refusal.error());
-    }
-    if (*refusal) {
-        return std::unexpected(Error{(*refusal)->message, "refused", 0});
+    if (!checked) {
+        return std::unexpected(checked.error());
     }
     RentalRules rules(lines);
     rules.memberCode = Trim(memberCode);

@@ -63,12 +63,13 @@ inline Money ProposedDepositPayment(Money required, Money available) {
     return required - available;
 }
 
-// Why a rental cannot be saved, in the order the operator meets them: no lines; per line, no
-// disc code (a notice, named by its line number), a quantity of 0 or below 0 and (negative stock not allowed) a disc not in stock or short, each
-// line against the whole stock on its own; a member code matching no member; the available
-// deposit plus the amount paid below the deposit required.
-std::optional<BillRefusal> CheckRentalBill(Connection& conn, const Session& session, const Dataset& lines,
-                                           std::string_view memberCode, Money paid);
+// Whether a rental can be saved; the first refusal in the order the operator meets them: no
+// lines; per line, no disc code (a notice, named by its line number), a quantity of 0 or below 0
+// and (negative stock not allowed) a disc not in stock or short, each line against the whole
+// stock on its own (error boxes); a member code matching no member; the available deposit plus
+// the amount paid below the deposit required (notices).
+Result<void> CheckRentalBill(Connection& conn, const Session& session, const Dataset& lines,
+                             std::string_view memberCode, Money paid);
 
 // The rental's own steps in the save transaction. The header's totals are taken from the lines,
 // so the bill always agrees with them. Rentals are never changed or deleted.

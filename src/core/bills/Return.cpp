@@ -81,12 +81,12 @@ bool CanReturnOnly(std::string_view billMemberCode) {
 Result<Money> ParseAmountBox(std::string_view text, std::string_view caption) {
     const std::string t = Trim(text);
     if (t.empty()) {
-        return std::unexpected(Error{std::string(caption) + "不能为空!", "empty amount", 0});
+        return std::unexpected(Error::refusal(std::string(caption) + "不能为空!", "empty amount"));
     }
     if (auto m = Money::parse(t)) {
         return *m;
     }
-    return std::unexpected(Error{std::string(caption) + "只能输入数字!", "not a number: " + t, 0});
+    return std::unexpected(Error::refusal(std::string(caption) + "只能输入数字!", "not a number: " + t));
 }
 
 namespace {
@@ -99,14 +99,13 @@ struct Ticked {
 Result<ReturnDone> returnLines(Connection& conn, const Date& businessDate, std::string_view billNo,
                                const Dataset& lines, Money rent, std::optional<Money> refund) {
     const bool withRefund = refund.has_value();
-    const char* const nothingChosen =
-        withRefund ? "请选择还碟明细资料,否则不能存盘!" : "请选择要还碟片资料,否则不能存盘!";
+    const std::string nothingChosen(withRefund ? ChooseLinesToReturn : ChooseDiscsToReturnOnly);
     const int rows = lines.isOpen() ? lines.recordCount() : 0;
     const int rowidField = lines.isOpen() ? lines.fieldIndex("rowid") : -1;
     const int backField = lines.isOpen() ? lines.fieldIndex("IsBack") : -1;
     const int remarksField = lines.isOpen() ? lines.fieldIndex("Remarks") : -1;
     if (rows == 0 || rowidField < 0 || backField < 0) {
-        return std::unexpected(Error{nothingChosen, "no lines listed", 0});
+        return std::unexpected(Error::refusal(nothingChosen, "no lines listed"));
     }
     std::vector<Ticked> ticked;
     std::vector<Ticked> others;
@@ -117,13 +116,12 @@ Result<ReturnDone> returnLines(Connection& conn, const Date& businessDate, std::
     }
     // A return without a disc coming back would only move the due date and book money.
     if (ticked.empty()) {
-        return std::unexpected(Error{nothingChosen, "no line ticked", 0});
+        return std::unexpected(Error::refusal(nothingChosen, "no line ticked"));
     }
 
     ReturnDone done;
     done.rent = rent;
     done.refund = refund.value_or(Money());
-    std::optional<Error> refused;
     auto saved = guarded(
         [&] {
             Transaction tx(conn);
@@ -133,16 +131,13 @@ Result<ReturnDone> returnLines(Connection& conn, const Date& businessDate, std::
                 Statement st = conn.prepare("select BillNo, RCode, State from Borrowinfo where BillNo = ?");
                 st.bindAll({billNo});
                 if (!st.step() || valueText(st.column(2)) != "未还") {
-                    refused =
-                        Error{"此单已还或不存在,请重新查询!", "bill not open: " + std::string(billNo), 0};
-                    return;
+                    throw RefusalError("此单已还或不存在,请重新查询!", "bill not open: " + std::string(billNo));
                 }
                 bill = valueText(st.column(0));
                 member = Trim(valueText(st.column(1)));
             }
             if (!withRefund && !CanReturnOnly(member)) {
-                refused = Error{"该单没有会员,不能仅还碟!", "return only needs a member", 0};
-                return;
+                throw RefusalError("该单没有会员,不能仅还碟!", "return only needs a member");
             }
             for (const Ticked& t : ticked) {
                 // The line as stored decides what comes back, not what the screen may still show; a
@@ -193,9 +188,6 @@ Result<ReturnDone> returnLines(Connection& conn, const Date& businessDate, std::
         "存盘失败！");
     if (!saved) {
         return std::unexpected(saved.error());
-    }
-    if (refused) {
-        return std::unexpected(*refused);
     }
     return done;
 }

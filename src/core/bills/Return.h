@@ -43,6 +43,11 @@ struct ReturnProposal {
 };
 ReturnProposal ProposeReturn(const Dataset& lines, int rentType, const Date& borrowDate,
                              const Date& businessDate);
+// What a return with nothing to return says: "还碟退押金" with no line listed or ticked, and
+// "仅还碟" with no line ticked or with the rent or deposit box empty.
+inline constexpr std::string_view ChooseLinesToReturn = "请选择还碟明细资料,否则不能存盘!";
+inline constexpr std::string_view ChooseDiscsToReturnOnly = "请选择要还碟片资料,否则不能存盘!";
+
 // "仅还碟" takes the rent from the member's deposit: a bill without a member cannot be returned so.
 bool CanReturnOnly(std::string_view billMemberCode);
 

@@ -371,9 +371,8 @@ bool TFrmBillBorrow::CheckBill() {
         return false;
     }
     m_paid = *paid;
-    const auto refusal = shop::CheckRentalBill(DMData->ADOConnection1(), DMData->session(), AdoqBillDlt,
-                                               EditReader->text().trimmed().toStdString(), m_paid);
-    return !Refused(refusal);
+    return !Refused(shop::CheckRentalBill(DMData->ADOConnection1(), DMData->session(), AdoqBillDlt,
+                                          EditReader->text().trimmed().toStdString(), m_paid));
 }
 
 void TFrmBillBorrow::FillMaster() {

@@ -162,14 +162,15 @@ int TMDIBaseBill::LineColumn(const QString& field) const {
     return LineModel->columnOf(field);
 }
 
-bool TMDIBaseBill::Refused(const std::optional<shop::BillRefusal>& refusal) {
-    if (!refusal) {
+bool TMDIBaseBill::Refused(const shop::Result<void>& check) {
+    if (check) {
         return false;
     }
-    if (refusal->isError) {
-        ShowError(QString::fromStdString(refusal->message));
+    const QString text = QString::fromStdString(check.error().message);
+    if (check.error().refused == shop::Refusal::ErrorBox) {
+        ShowError(text);
     } else {
-        ShowInfo(QString::fromStdString(refusal->message));
+        ShowInfo(text);
     }
     return true;
 }

@@ -75,9 +75,9 @@ public:
     // Shows the totals of the lines (the rental window shows rent and deposit instead of amount).
     virtual void RefreshTotals();
     int LineColumn(const QString& field) const;
-    // Shows why a bill cannot be saved (stock and quantity as errors) and answers true; false when
-    // there is nothing to refuse.
-    static bool Refused(const std::optional<shop::BillRefusal>& refusal);
+    // Shows why a bill cannot be saved (a refusal as a notice or an error box, as it says; any
+    // other failure as a notice) and answers true; false when the check passed.
+    static bool Refused(const shop::Result<void>& check);
 
     QFrame* Panel1;
     QFrame* Panel2;

@@ -301,12 +301,38 @@ TEST_F(RentalTest, AFailedSaveChangesNoMemberNoStockNoPosting) {
     EXPECT_FALSE(db.inTransaction());
 }
 
+// The fault mended here: the upgrade ran after the bill's commit, so a failure in between left a
+// saved rental and a member below the level his rentals had reached.
+TEST_F(RentalTest, TheLevelUpgradeIsPartOfTheRentalsTransaction) {
+    db.exec("create trigger NoUpgrade before update of SortCode on Readerinfo"
+            " begin select raise(abort, 'level locked'); end");
+    Dataset ds = rentalLines({{"D1", 3}});
+    auto saved = SaveRental(db, session, ds, "M1", Money::fromYuan(20)); // 28 + 3 reaches 银卡
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().message, "存盘失败！");
+    EXPECT_FALSE(saved.error().isRefusal());
+    EXPECT_NE(saved.error().detail.find("level locked"), std::string::npos);
+    EXPECT_EQ(deposit("M1"), "80.00");
+    EXPECT_EQ(intOf("select TotalQty from Readerinfo where Code = 'M1'"), 28);
+    EXPECT_EQ(stock("D1"), 5);
+    EXPECT_EQ(intOf("select count(*) from ReaderAdd") + intOf("select count(*) from Borrowinfo") +
+                  intOf("select count(*) from DetailBorrow"),
+              0);
+    EXPECT_FALSE(db.inTransaction());
+
+    // Without the upgrade to make, the same trigger is never reached and the rental is saved.
+    Dataset one = rentalLines({{"D1", 1}});
+    auto small = SaveRental(db, session, one, "M1", Money());
+    ASSERT_TRUE(small) << small.error().display();
+    EXPECT_EQ(small->level, "普通");
+}
+
 TEST_F(RentalTest, StoredRentalIsNeitherChangedNorDeleted) {
     const std::string no = rent("M1", {{"D1", 1}});
     const BillTables t{"Borrowinfo", "DetailBorrow", "BillNo"};
     Dataset lines = OpenBillLines(db, t, no);
     RentalRules rules(lines);
-    rules.memberCode = "M1";
+    rules.entry.memberCode = "M1";
     EXPECT_FALSE(DeleteBill(db, t, rules, no));
     EXPECT_FALSE(SaveBill(db, t, rules, lines, false, no, session.SysDate));
     EXPECT_EQ(stock("D1"), 4);

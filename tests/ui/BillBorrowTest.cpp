@@ -460,6 +460,40 @@ private slots:
         }
     }
 
+    // The window saves through the core's rental save and nothing else: when that save fails at its
+    // last step (the level upgrade), the window has written nothing of its own either.
+    void aFailedSaveLeavesNothingWritten() {
+        RentalFolder folder;
+        MessageRecorder boxes;
+        folder.db().exec("create trigger NoUpgrade before update of SortCode on Readerinfo"
+                         " begin select raise(abort, 'level locked'); end");
+        TFrmBillBorrow w;
+        showActive(w);
+        enterMember(w, QStringLiteral("M1")); // 28 rented so far: 3 more reach 银卡
+        enterLine(w, 0, QStringLiteral("D1"), 3);
+        QTest::mouseDClick(w.EditBepay, Qt::LeftButton);
+        w.BtSave->click();
+        QCOMPARE(texts(boxes), QStringList{QStringLiteral("存盘失败！")});
+        QCOMPARE(boxes.shown[0].kind, MessageKind::Info);
+        QCOMPARE(w.State, 1);
+        QCOMPARE(w.EditNo->text(), QStringLiteral("新单"));
+        QCOMPARE(folder.intOf("select count(*) from Borrowinfo"), 1);
+        QCOMPARE(folder.intOf("select count(*) from DetailBorrow"), 1);
+        QCOMPARE(folder.intOf("select Quantity from Bookinfo where Code = 'D1'"), 5);
+        QCOMPARE(folder.intOf("select TotalQty from Readerinfo where Code = 'M1'"), 28);
+        QCOMPARE(folder.moneyOf("select Deposit from Readerinfo where Code = 'M1'"), QStringLiteral("80.00"));
+        QCOMPARE(folder.intOf("select count(*) from ReaderAdd"), 0);
+        QVERIFY(folder.receiptFiles().isEmpty());
+
+        // The bill is still there to save once the level can be written.
+        folder.db().exec("drop trigger NoUpgrade");
+        boxes.shown.clear();
+        w.BtSave->click();
+        QCOMPARE(texts(boxes).join(QLatin1Char('|')), QString());
+        QCOMPARE(w.EditNo->text(), QStringLiteral("ZJ060315001"));
+        QCOMPARE(folder.textOf("select SortCode from Readerinfo where Code = 'M1'"), QStringLiteral("银卡"));
+    }
+
     // 会员资料 shows the member's contact with his three telephone lines; 租借查询 is not there yet.
     // Without a member neither does anything.
     void memberButtons() {

@@ -71,6 +71,7 @@ Result<std::string> SaveBill(Connection& conn, const BillTables& tables, BillRul
                              bool isNew, const std::string& editNo, const Date& businessDate) {
     std::string billNo;
     Dataset header;
+    const int current = lines.recNo();
     auto saved = guarded(
         [&] {
             Transaction tx(conn);
@@ -96,10 +97,16 @@ Result<std::string> SaveBill(Connection& conn, const BillTables& tables, BillRul
                 rules.SaveLine(conn, lines, billNo);
             }
             lines.applyUpdates(tx, tables.detail, {"rowid"});
+            rules.AfterSave(tx, billNo);
             tx.commit();
         },
         "存盘失败！");
     if (!saved) {
+        // The bill stays on screen for another try: back on the line the operator was on, not
+        // past the last one where the save's walk over the lines stopped.
+        if (current >= 0 && current < lines.recordCount()) {
+            lines.moveTo(current);
+        }
         return std::unexpected(saved.error());
     }
     lines.commitUpdates();

@@ -12,6 +12,7 @@
 namespace shop {
 
 class Connection;
+class Transaction;
 
 // The tables of one bill kind: header, lines and the header's key (also the lines' link column).
 struct BillTables {
@@ -43,11 +44,17 @@ public:
     virtual void SaveLine(Connection& conn, Dataset& lines, const std::string& billNo) = 0;
     // The current line of a bill being deleted, before it goes.
     virtual void UndoLine(Connection& conn, Dataset& lines) = 0;
+    // After the header and every line were written, before the commit: what follows from the bill
+    // belongs to the same transaction.
+    virtual void AfterSave(Transaction& tx, const std::string& billNo) {
+        (void)tx;
+        (void)billNo;
+    }
 };
 
 // Saves a bill in one transaction: a new one (numbered now) or a stored one (`editNo`); the
-// header through FillMaster, then every line (link column, SaveLine) and the lines' pending
-// inserts, changes and deletions. Returns the bill's number; on any failure nothing is written
+// header through FillMaster, then every line (link column, SaveLine), the lines' pending
+// inserts, changes and deletions, and AfterSave. Returns the bill's number; on any failure nothing is written
 // and the error says "存盘失败！", except a refusal (a rule of the kind, a refused number), which
 // says why.
 Result<std::string> SaveBill(Connection& conn, const BillTables& tables, BillRules& rules, Dataset& lines,

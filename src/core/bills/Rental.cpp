@@ -171,12 +171,16 @@ Result<void> CheckRentalBill(Connection& conn, const Session& session, const Dat
     return {};
 }
 
+RentalEntry RentalEntryOf(const Session& session, std::string_view memberCode, Money paid) {
+    return RentalEntry{Trim(memberCode), paid, session.SysDate, session.SysUserName};
+}
+
 void RentalRules::FillMaster(Connection& conn, Dataset& header, const std::string&, bool changing) {
     if (changing) {
         throw DbError("出租单存盘后不能修改", "a stored rental bill was to be changed", 0);
     }
     const RentalTotals totals = RentalTotalsOf(*m_lines);
-    const std::string code = Trim(memberCode);
+    const std::string code = Trim(entry.memberCode);
     std::optional<MemberRow> member;
     if (!code.empty()) {
         member = memberRow(conn, code);
@@ -186,20 +190,20 @@ void RentalRules::FillMaster(Connection& conn, Dataset& header, const std::strin
         conn.exec(
             "update Readerinfo set Deposit = Deposit + ?, TotalQty = TotalQty + ?, ThisQty = ThisQty + ?"
             " where Code = ?",
-            {paid, totals.quantity, totals.quantity, member->code});
-        if (paid > Money()) {
+            {entry.paid, totals.quantity, totals.quantity, member->code});
+        if (entry.paid > Money()) {
             conn.exec("insert into ReaderAdd (Code, Name, Dates, Addsum) values (?, ?, ?, ?)",
-                      {member->code, member->name, date, paid});
+                      {member->code, member->name, entry.billDate, entry.paid});
         }
     }
     header.setField("RCode", member ? member->code : std::string());
-    header.setField("BorrowDate", date);
-    header.setField("Operator", operatorName);
+    header.setField("BorrowDate", entry.billDate);
+    header.setField("Operator", entry.operatorName);
     header.setField("Deposit", totals.deposit);
     header.setField("TotalQty", totals.quantity);
     header.setField("State", "未还");
     if (member && member->isLimit) {
-        header.setField("ReturnDate", date.addDays(int(member->dayQty)));
+        header.setField("ReturnDate", entry.billDate.addDays(int(member->dayQty)));
     }
 }
 
@@ -207,67 +211,81 @@ void RentalRules::SaveLine(Connection& conn, Dataset& lines, const std::string&)
     ChangeStock(conn, StockSubtract, lines.field("Code").asText(), lines.field("Quantity").asInt());
 }
 
+void RentalRules::AfterSave(Transaction& tx, const std::string&) {
+    level.clear();
+    if (!Trim(entry.memberCode).empty()) {
+        // Inside the bill's transaction: a saved rental never leaves its member below his level.
+        level = UpgradeMemberLevel(tx, entry.memberCode);
+    }
+}
+
 void RentalRules::UndoLine(Connection&, Dataset&) {
     throw DbError("出租单不能删除", "rental bills are closed by returns, not deleted", 0);
 }
 
-Result<std::string> UpgradeMemberLevel(Connection& conn, std::string_view memberCode) {
-    return guarded([&] {
-        const std::string code = Trim(memberCode);
-        Transaction tx(conn); // the level read and the level written belong together
+std::string UpgradeMemberLevel(Transaction& tx, std::string_view memberCode) {
+    Connection& conn = tx.connection();
+    const std::string code = Trim(memberCode);
+    std::string stored;
+    int64_t total = 0;
+    std::string level;
+    int64_t own = 0;
+    {
         Statement st = conn.prepare("select a.Code, a.TotalQty, a.SortCode, b.CeQty from Readerinfo a"
                                     " left join ReaderType b on a.SortCode = b.Code where a.Code = ?");
         st.bindAll({code});
         if (!st.step()) {
-            throw DbError(std::string(NoSuchMember), "no member " + code, 0);
+            throw RefusalError(std::string(NoSuchMember), "no member " + code);
         }
-        const std::string stored = valueText(st.column(0));
-        const int64_t total = valueInt(st.column(1));
-        std::string level = valueText(st.column(2));
+        stored = valueText(st.column(0));
+        total = valueInt(st.column(1));
+        level = valueText(st.column(2));
         // A member without a known level takes the highest one he reaches, the lowest included.
-        const int64_t own = valueIsNull(st.column(3)) ? -1 : valueInt(st.column(3));
-        st.reset();
-        const Value higher = conn.scalar("select Code from ReaderType where CeQty <= ? and CeQty > ?"
-                                         " order by CeQty desc, Code limit 1",
-                                         {total, own});
-        if (!valueIsNull(higher)) {
-            level = valueText(higher);
-            conn.exec("update Readerinfo set SortCode = ? where Code = ?", {level, stored});
-        }
+        own = valueIsNull(st.column(3)) ? -1 : valueInt(st.column(3));
+    }
+    const Value higher = conn.scalar("select Code from ReaderType where CeQty <= ? and CeQty > ?"
+                                     " order by CeQty desc, Code limit 1",
+                                     {total, own});
+    std::string candidate = level;
+    if (!valueIsNull(higher)) {
+        candidate = valueText(higher);
+        conn.exec("update Readerinfo set SortCode = ? where Code = ?", {candidate, stored});
+    }
+    return candidate;
+}
+
+Result<std::string> UpgradeMemberLevel(Connection& conn, std::string_view memberCode) {
+    return guarded([&] {
+        Transaction tx(conn); // the level read and the level written belong together
+        std::string level = UpgradeMemberLevel(tx, memberCode);
         tx.commit();
         return level;
     });
 }
 
-Result<RentalSaved> SaveRental(Connection& conn, const Session& session, Dataset& lines,
-                               std::string_view memberCode, Money paid) {
+Result<RentalSaved> SaveRental(Connection& conn, const Session& session, Dataset& lines, const RentalEntry& entry) {
     auto checked = guarded([&] {
         // All checks see one state of the file, and take its lock once rather than per statement.
         Transaction snapshot(conn);
-        throwIfFailed(CheckRentalBill(conn, session, lines, memberCode, paid));
+        throwIfFailed(CheckRentalBill(conn, session, lines, entry.memberCode, entry.paid));
     });
     if (!checked) {
         return std::unexpected(checked.error());
     }
     RentalRules rules(lines);
-    rules.memberCode = Trim(memberCode);
-    rules.date = session.SysDate;
-    rules.operatorName = session.SysUserName;
-    rules.paid = paid;
+    rules.entry = entry;
+    rules.entry.memberCode = Trim(entry.memberCode);
     auto no = SaveBill(conn, BillTables{"Borrowinfo", "DetailBorrow", "BillNo"}, rules, lines, true, "",
                        session.SysDate);
     if (!no) {
         return std::unexpected(no.error());
     }
-    RentalSaved saved{*no, {}, std::nullopt};
-    if (!rules.memberCode.empty()) {
-        if (auto level = UpgradeMemberLevel(conn, rules.memberCode)) {
-            saved.level = *level;
-        } else {
-            saved.upgradeError = level.error();
-        }
-    }
-    return saved;
+    return RentalSaved{*no, rules.level};
+}
+
+Result<RentalSaved> SaveRental(Connection& conn, const Session& session, Dataset& lines,
+                               std::string_view memberCode, Money paid) {
+    return SaveRental(conn, session, lines, RentalEntryOf(session, memberCode, paid));
 }
 
 Dataset RentalPrintHeader(Connection& conn, std::string_view billNo) {

@@ -71,22 +71,32 @@ inline Money ProposedDepositPayment(Money required, Money available) {
 Result<void> CheckRentalBill(Connection& conn, const Session& session, const Dataset& lines,
                              std::string_view memberCode, Money paid);
 
+// What the operator put on a rental besides its lines.
+struct RentalEntry {
+    std::string memberCode; // empty: a walk-in customer, whose rental changes no member
+    Money paid;             // deposit paid in now (negative: handed back from the available deposit)
+    Date billDate;          // the date on the bill
+    std::string operatorName;
+};
+// A rental on the business date by the session's operator.
+RentalEntry RentalEntryOf(const Session& session, std::string_view memberCode, Money paid);
+
 // The rental's own steps in the save transaction. The header's totals are taken from the lines,
 // so the bill always agrees with them. Rentals are never changed or deleted.
 class RentalRules : public BillRules {
 public:
     explicit RentalRules(const Dataset& lines) : m_lines(&lines) {}
 
-    std::string memberCode; // empty: a walk-in customer, whose rental changes no member
-    Date date;              // the business date
-    std::string operatorName;
-    Money paid; // deposit paid in now (negative: handed back from the available deposit)
+    RentalEntry entry;
+    std::string level; // after the save: the member's level ("" for a walk-in)
 
     // Member: Deposit + paid, TotalQty and ThisQty + copies; a posting of the paid deposit when it
     // is above 0; the header with the due date of the member's level.
     void FillMaster(Connection& conn, Dataset& header, const std::string& billNo, bool changing) override;
     // Takes the line's copies out of stock.
     void SaveLine(Connection& conn, Dataset& lines, const std::string& billNo) override;
+    // The member's level upgrade, in the same transaction as the bill.
+    void AfterSave(Transaction& tx, const std::string& billNo) override;
     // Refused: a rental is undone by its return, never by deleting it.
     void UndoLine(Connection& conn, Dataset& lines) override;
 
@@ -94,17 +104,20 @@ private:
     const Dataset* m_lines;
 };
 
-// After a rental's commit: the member moves up to the highest level whose threshold his count of
-// rentals reaches and which is above his own level's; never down. Returns the member's level.
+// The member moves up to the highest level whose threshold his count of rentals reaches and which
+// is above his own level's; never down. Returns the member's level. The body runs inside the caller's transaction; the
+// wrapper opens one.
+std::string UpgradeMemberLevel(Transaction& tx, std::string_view memberCode);
 Result<std::string> UpgradeMemberLevel(Connection& conn, std::string_view memberCode);
 
 struct RentalSaved {
     std::string billNo;
-    std::string level;                 // the member's level after the save ("" for a walk-in)
-    std::optional<Error> upgradeError; // the bill is saved even when the upgrade failed
+    std::string level; // the member's level after the save ("" for a walk-in)
 };
-// The whole save of a new rental: the checks (a refusal comes back as the error, with the message
-// CheckRentalBill gives), the bill in one transaction, then the level upgrade.
+// The whole save of a new rental: the checks (a refusal comes back as the error, as
+// CheckRentalBill gives it), then the bill and the member's level upgrade in one transaction.
+// Anything failing after the checks writes nothing and says "存盘失败！".
+Result<RentalSaved> SaveRental(Connection& conn, const Session& session, Dataset& lines, const RentalEntry& entry);
 Result<RentalSaved> SaveRental(Connection& conn, const Session& session, Dataset& lines,
                                std::string_view memberCode, Money paid);
 

@@ -432,12 +432,15 @@ private slots:
             const char* paid;
             const char* message;
             MessageKind kind;
+            const char* price = nullptr; // typed over the line's deposit price
         };
         const Case cases[] = {
             {"paid is not a number", 1, "十元", "付押金只能输入数字!", MessageKind::Info},
             {"paid with a stray letter", 1, "10x", "付押金只能输入数字!", MessageKind::Info},
             {"a quantity below zero would put copies back", -1, "0", "D1数量不能为负数,不能存盘!",
              MessageKind::Error},
+            // It would lower the deposit required, and the return would pay it out again.
+            {"a deposit price below zero", 1, "0", "D1押金单价不能为负数,不能存盘!", MessageKind::Error, "-100"},
         };
         for (const Case& c : cases) {
             qInfo("%s", c.what);
@@ -447,6 +450,10 @@ private slots:
             showActive(w);
             enterMember(w, QStringLiteral("M2"));
             enterLine(w, 0, QStringLiteral("D1"), c.quantity);
+            if (c.price) {
+                setCell(w, 0, QStringLiteral("Price"), QString::fromUtf8(c.price));
+                QCOMPARE(cell(w, 0, QStringLiteral("Sums")), QString::fromUtf8(c.price) + QStringLiteral(".00"));
+            }
             w.EditBepay->setText(QString::fromUtf8(c.paid));
             w.BtSave->click();
             QCOMPARE(texts(boxes), QStringList{QString::fromUtf8(c.message)});
@@ -458,6 +465,47 @@ private slots:
                      QStringLiteral("100.00"));
             QVERIFY(folder.receiptFiles().isEmpty());
         }
+    }
+
+    // The fault mended here: the due date counted from the date on the bill. The business date set
+    // while the bill is open moves the due date (and the number); the bill keeps the date it shows.
+    void dueDateCountsFromTheBusinessDate() {
+        RentalFolder folder;
+        MessageRecorder boxes;
+        TFrmBillBorrow w;
+        w.ChkPrint->setChecked(false);
+        showActive(w);
+        QCOMPARE(w.DateTime->date(), QDate(2006, 3, 15));
+        folder.dm().session().SysDate = shop::Date(2006, 3, 16);
+        enterMember(w, QStringLiteral("M1")); // 普通: three days
+        enterLine(w, 0, QStringLiteral("D1"), 1);
+        QTest::mouseDClick(w.EditBepay, Qt::LeftButton);
+        w.BtSave->click();
+        QCOMPARE(texts(boxes), QStringList());
+        QCOMPARE(w.EditNo->text(), QStringLiteral("ZJ060316001"));
+        QCOMPARE(folder.textOf("select BorrowDate || '|' || ReturnDate from Borrowinfo where BillNo = 'ZJ060316001'"),
+                 QStringLiteral("2006-03-15|2006-03-19"));
+    }
+
+    // A typed deposit price stays when the member changes; only the rent follows his level.
+    void typedDepositPriceStaysWhenTheMemberChanges() {
+        RentalFolder folder;
+        MessageRecorder boxes;
+        TFrmBillBorrow w;
+        showActive(w);
+        enterMember(w, QStringLiteral("M1"));
+        enterLine(w, 0, QStringLiteral("D1"), 2);
+        setCell(w, 0, QStringLiteral("Price"), QStringLiteral("30"));
+        QCOMPARE(w.EditDepoPay->text(), QStringLiteral("60.00"));
+        w.EditReader->setFocus();
+        w.EditReader->setText(QStringLiteral("M2")); // 银卡: rent at 0.8
+        w.DBGrid1->setFocus();
+        QCOMPARE(cell(w, 0, QStringLiteral("Price")), QStringLiteral("30.00"));
+        QCOMPARE(cell(w, 0, QStringLiteral("Sums")), QStringLiteral("60.00"));
+        QCOMPARE(cell(w, 0, QStringLiteral("RentPrice")), QStringLiteral("1.60"));
+        QCOMPARE(w.EditDepoPay->text(), QStringLiteral("60.00"));
+        QCOMPARE(w.Edit2->text(), QStringLiteral("3.20"));
+        QVERIFY(boxes.shown.isEmpty());
     }
 
     // The window saves through the core's rental save and nothing else: when that save fails at its

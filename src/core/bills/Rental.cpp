@@ -65,7 +65,9 @@ void RepriceRentalLines(Connection& conn, Dataset& lines, const Session& session
     for (int r = 0; r < lines.recordCount(); ++r) {
         lines.moveTo(r);
         if (const auto disc = LookupBook(conn, lines.field("Code").asText())) {
-            FillRentalLine(lines, session, *disc, rebate);
+            // The deposit price may have been typed over: only the rent follows the member.
+            lines.setField("RentPrice", RentPerCopy(session, *disc, rebate));
+            UpdateRentalLineAmounts(lines);
             lines.post();
         }
     }
@@ -135,6 +137,7 @@ Result<void> CheckRentalBill(Connection& conn, const Session& session, const Dat
     }
     const int code = lines.fieldIndex("Code");
     const int qty = lines.fieldIndex("Quantity");
+    const int price = lines.fieldIndex("Price");
     for (int r = 0; r < rows; ++r) {
         const std::string c = lines.fieldAt(r, code).asText();
         if (auto named = CheckLineCode(c, r); !named) {
@@ -147,6 +150,10 @@ Result<void> CheckRentalBill(Connection& conn, const Session& session, const Dat
         // A rental line below zero would put copies back into stock without a return.
         if (q < 0) {
             return std::unexpected(Error::refusalError(c + "数量不能为负数,不能存盘!"));
+        }
+        // A deposit below zero would lower the deposit required and be paid out again by the return.
+        if (lines.fieldAt(r, price).asMoney() < Money()) {
+            return std::unexpected(Error::refusalError(c + "押金单价不能为负数,不能存盘!"));
         }
         if (!session.SysIfcheck) {
             const auto disc = LookupBook(conn, c);
@@ -203,7 +210,8 @@ void RentalRules::FillMaster(Connection& conn, Dataset& header, const std::strin
     header.setField("TotalQty", totals.quantity);
     header.setField("State", "未还");
     if (member && member->isLimit) {
-        header.setField("ReturnDate", entry.billDate.addDays(int(member->dayQty)));
+        // Due after the level's days from the business date, not from the date the bill shows.
+        header.setField("ReturnDate", businessDate.addDays(int(member->dayQty)));
     }
 }
 
@@ -240,15 +248,19 @@ std::string UpgradeMemberLevel(Transaction& tx, std::string_view memberCode) {
         stored = valueText(st.column(0));
         total = valueInt(st.column(1));
         level = valueText(st.column(2));
-        // A member without a known level takes the highest one he reaches, the lowest included.
-        own = valueIsNull(st.column(3)) ? -1 : valueInt(st.column(3));
+        own = valueInt(st.column(3)); // a member without a (known) level counts as threshold 0
     }
-    const Value higher = conn.scalar("select Code from ReaderType where CeQty <= ? and CeQty > ?"
-                                     " order by CeQty desc, Code limit 1",
-                                     {total, own});
+    // Every level reached and above his own replaces the one before, in ascending threshold order
+    // (ties in the order the levels were made): the last one met wins.
+    Statement levels = conn.prepare("select Code, CeQty from ReaderType order by CeQty, rowid");
     std::string candidate = level;
-    if (!valueIsNull(higher)) {
-        candidate = valueText(higher);
+    while (levels.step()) {
+        const int64_t threshold = valueInt(levels.column(1));
+        if (threshold <= total && threshold > own) {
+            candidate = valueText(levels.column(0));
+        }
+    }
+    if (candidate != level) {
         conn.exec("update Readerinfo set SortCode = ? where Code = ?", {candidate, stored});
     }
     return candidate;
@@ -275,6 +287,7 @@ Result<RentalSaved> SaveRental(Connection& conn, const Session& session, Dataset
     RentalRules rules(lines);
     rules.entry = entry;
     rules.entry.memberCode = Trim(entry.memberCode);
+    rules.businessDate = session.SysDate;
     auto no = SaveBill(conn, BillTables{"Borrowinfo", "DetailBorrow", "BillNo"}, rules, lines, true, "",
                        session.SysDate);
     if (!no) {

@@ -23,8 +23,9 @@ Money RentPerCopy(const Session& session, const BookInfo& disc, Money rebate);
 // cents) and RentPrice; Sums and Rentsum follow when the line has a quantity.
 void FillRentalLine(Dataset& lines, const Session& session, const BookInfo& disc, Money rebate);
 // The rent of every posted line again for another member's level factor, so that no line keeps
-// the discount of a member who is no longer on the bill. A line being entered is posted first;
-// lines whose disc is gone keep their rent.
+// the discount of a member who is no longer on the bill. Only the rent: a deposit price the
+// operator typed stays. A line being entered is posted first; lines whose disc is gone keep their
+// rent.
 void RepriceRentalLines(Connection& conn, Dataset& lines, const Session& session, Money rebate);
 // The stock hint of a line's disc: "{code}库存:{stock}", 0 for a disc not in the catalogue.
 std::string StockHint(Connection& conn, std::string_view code);
@@ -64,10 +65,10 @@ inline Money ProposedDepositPayment(Money required, Money available) {
 }
 
 // Whether a rental can be saved; the first refusal in the order the operator meets them: no
-// lines; per line, no disc code (a notice, named by its line number), a quantity of 0 or below 0
-// and (negative stock not allowed) a disc not in stock or short, each line against the whole
-// stock on its own (error boxes); a member code matching no member; the available deposit plus
-// the amount paid below the deposit required (notices).
+// lines; per line, no disc code (a notice, named by its line number), a quantity of 0 or below 0,
+// a deposit price below 0 and (negative stock not allowed) a disc not in stock or short, each line
+// against the whole stock on its own (error boxes); a member code matching no member; the
+// available deposit plus the amount paid below the deposit required (notices).
 Result<void> CheckRentalBill(Connection& conn, const Session& session, const Dataset& lines,
                              std::string_view memberCode, Money paid);
 
@@ -88,6 +89,7 @@ public:
     explicit RentalRules(const Dataset& lines) : m_lines(&lines) {}
 
     RentalEntry entry;
+    Date businessDate; // the due date counts from it, whatever the bill's date
     std::string level; // after the save: the member's level ("" for a walk-in)
 
     // Member: Deposit + paid, TotalQty and ThisQty + copies; a posting of the paid deposit when it
@@ -104,8 +106,9 @@ private:
     const Dataset* m_lines;
 };
 
-// The member moves up to the highest level whose threshold his count of rentals reaches and which
-// is above his own level's; never down. Returns the member's level. The body runs inside the caller's transaction; the
+// The member moves up to the last level, in ascending threshold order, whose threshold his count
+// of rentals reaches and which is above his own level's (a member without a level counts as 0);
+// never down. Returns the member's level. The body runs inside the caller's transaction; the
 // wrapper opens one.
 std::string UpgradeMemberLevel(Transaction& tx, std::string_view memberCode);
 Result<std::string> UpgradeMemberLevel(Connection& conn, std::string_view memberCode);

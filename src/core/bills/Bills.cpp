@@ -43,8 +43,9 @@ std::string NextBillNumber(Connection& conn, std::string_view masterTable, const
     }
     const std::string head = prefix + date.toYyMmDd();
     const std::string table = checkedTable(conn, masterTable);
-    const std::string last =
-        valueText(conn.scalar("select max(BillNo) from " + table + " where substr(BillNo, 1, 8) = ?", {head}));
+    // A range on the key rather than a cut of it: the key's index finds the day's last number.
+    const std::string last = valueText(
+        conn.scalar("select max(BillNo) from " + table + " where BillNo >= ? and BillNo <= ?", {head + "000", head + "999"}));
     int serial = 1;
     if (!last.empty()) {
         serial = int(valueInt(Value(RightStr(last, 3)))) + 1;
@@ -67,38 +68,46 @@ Result<void> CheckLineCode(std::string_view code, int row) {
     return std::unexpected(Error::refusal("第" + std::to_string(row + 1) + "行没有光碟编号,不能存盘!"));
 }
 
-Result<std::string> SaveBill(Connection& conn, const BillTables& tables, BillRules& rules, Dataset& lines,
-                             bool isNew, const std::string& editNo, const Date& businessDate) {
+std::string SaveBill(Transaction& tx, const BillTables& tables, BillRules& rules, Dataset& lines, bool isNew,
+                     const std::string& editNo, const Date& businessDate) {
+    Connection& conn = tx.connection();
     std::string billNo;
     Dataset header;
+    const std::string master = checkedTable(conn, tables.master);
+    checkedTable(conn, tables.detail);
+    if (isNew) {
+        billNo = NextBillNumber(conn, tables.master, businessDate);
+        header = conn.query("select * from " + master + " where 0");
+        header.append();
+        header.setField(tables.keyField, billNo);
+    } else {
+        header = conn.query("select * from " + master + " where \"" + tables.keyField + "\" = ?", {editNo});
+        if (header.isEmpty()) {
+            throw DbError("存盘失败！", "bill " + editNo + " is no longer stored", 0);
+        }
+        header.edit();
+        billNo = editNo;
+    }
+    rules.FillMaster(conn, header, billNo, !isNew);
+    header.applyUpdates(tx, tables.master, {tables.keyField});
+    for (lines.first(); !lines.eof(); lines.next()) {
+        lines.setField(tables.keyField, billNo);
+        rules.SaveLine(conn, lines, billNo);
+    }
+    lines.applyUpdates(tx, tables.detail, {"rowid"});
+    rules.AfterSave(tx, billNo);
+    return billNo;
+}
+
+Result<std::string> SaveBill(Connection& conn, const BillTables& tables, BillRules& rules, Dataset& lines,
+                             bool isNew, const std::string& editNo, const Date& businessDate) {
     const int current = lines.recNo();
     auto saved = guarded(
         [&] {
             Transaction tx(conn);
-            const std::string master = checkedTable(conn, tables.master);
-            checkedTable(conn, tables.detail);
-            if (isNew) {
-                billNo = NextBillNumber(conn, tables.master, businessDate);
-                header = conn.query("select * from " + master + " where 0");
-                header.append();
-                header.setField(tables.keyField, billNo);
-            } else {
-                header = conn.query("select * from " + master + " where \"" + tables.keyField + "\" = ?", {editNo});
-                if (header.isEmpty()) {
-                    throw DbError("存盘失败！", "bill " + editNo + " is no longer stored", 0);
-                }
-                header.edit();
-                billNo = editNo;
-            }
-            rules.FillMaster(conn, header, billNo, !isNew);
-            header.applyUpdates(tx, tables.master, {tables.keyField});
-            for (lines.first(); !lines.eof(); lines.next()) {
-                lines.setField(tables.keyField, billNo);
-                rules.SaveLine(conn, lines, billNo);
-            }
-            lines.applyUpdates(tx, tables.detail, {"rowid"});
-            rules.AfterSave(tx, billNo);
+            std::string billNo = SaveBill(tx, tables, rules, lines, isNew, editNo, businessDate);
             tx.commit();
+            return billNo;
         },
         "存盘失败！");
     if (!saved) {
@@ -110,7 +119,7 @@ Result<std::string> SaveBill(Connection& conn, const BillTables& tables, BillRul
         return std::unexpected(saved.error());
     }
     lines.commitUpdates();
-    return billNo;
+    return *saved;
 }
 
 Result<void> DeleteBill(Connection& conn, const BillTables& tables, BillRules& rules, const std::string& billNo) {

@@ -59,6 +59,10 @@ public:
 // says why.
 Result<std::string> SaveBill(Connection& conn, const BillTables& tables, BillRules& rules, Dataset& lines,
                              bool isNew, const std::string& editNo, const Date& businessDate);
+// The same save inside the caller's open transaction (so an action can compose it with others):
+// throws on failure, and the lines' pending changes stay pending until the caller's commit.
+std::string SaveBill(Transaction& tx, const BillTables& tables, BillRules& rules, Dataset& lines, bool isNew,
+                     const std::string& editNo, const Date& businessDate);
 // Deletes a stored bill, its lines (UndoLine first for each) and its header, in one transaction.
 Result<void> DeleteBill(Connection& conn, const BillTables& tables, BillRules& rules, const std::string& billNo);
 

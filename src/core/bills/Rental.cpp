@@ -275,6 +275,27 @@ Result<std::string> UpgradeMemberLevel(Connection& conn, std::string_view member
     });
 }
 
+namespace {
+
+const BillTables RentalTables{"Borrowinfo", "DetailBorrow", "BillNo"};
+
+RentalRules rentalRules(const Dataset& lines, const Session& session, const RentalEntry& entry) {
+    RentalRules rules(lines);
+    rules.entry = entry;
+    rules.entry.memberCode = Trim(entry.memberCode);
+    rules.businessDate = session.SysDate;
+    return rules;
+}
+
+} // namespace
+
+RentalSaved SaveRental(Transaction& tx, const Session& session, Dataset& lines, const RentalEntry& entry) {
+    throwIfFailed(CheckRentalBill(tx.connection(), session, lines, entry.memberCode, entry.paid));
+    RentalRules rules = rentalRules(lines, session, entry);
+    std::string billNo = SaveBill(tx, RentalTables, rules, lines, true, "", session.SysDate);
+    return RentalSaved{std::move(billNo), rules.level};
+}
+
 Result<RentalSaved> SaveRental(Connection& conn, const Session& session, Dataset& lines, const RentalEntry& entry) {
     auto checked = guarded([&] {
         // All checks see one state of the file, and take its lock once rather than per statement.
@@ -284,12 +305,8 @@ Result<RentalSaved> SaveRental(Connection& conn, const Session& session, Dataset
     if (!checked) {
         return std::unexpected(checked.error());
     }
-    RentalRules rules(lines);
-    rules.entry = entry;
-    rules.entry.memberCode = Trim(entry.memberCode);
-    rules.businessDate = session.SysDate;
-    auto no = SaveBill(conn, BillTables{"Borrowinfo", "DetailBorrow", "BillNo"}, rules, lines, true, "",
-                       session.SysDate);
+    RentalRules rules = rentalRules(lines, session, entry);
+    auto no = SaveBill(conn, RentalTables, rules, lines, true, "", session.SysDate);
     if (!no) {
         return std::unexpected(no.error());
     }

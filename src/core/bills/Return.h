@@ -12,6 +12,7 @@
 namespace shop {
 
 class Connection;
+class Transaction;
 
 // What the operator searches open rental bills by; empty parts do not restrict.
 struct ReturnSearch {
@@ -72,6 +73,11 @@ Result<ReturnDone> ReturnWithRefund(Connection& conn, const Date& businessDate, 
 // taken from the member's deposit.
 Result<ReturnDone> ReturnOnly(Connection& conn, const Date& businessDate, std::string_view billNo,
                               const Dataset& lines, Money rent);
+// Both inside the caller's open transaction; they throw on failure (a refusal as a refusal).
+ReturnDone ReturnWithRefund(Transaction& tx, const Date& businessDate, std::string_view billNo,
+                            const Dataset& lines, Money rent, Money refund);
+ReturnDone ReturnOnly(Transaction& tx, const Date& businessDate, std::string_view billNo, const Dataset& lines,
+                      Money rent);
 // "还碟成功,租金…,退押金…！" or "还碟成功,租金…！".
 std::string ReturnDoneMessage(const ReturnDone& done, bool withRefund);
 

@@ -4,6 +4,8 @@
 #include "bills/Stock.h"
 #include "bills/StockIn.h"
 
+#include <functional>
+
 namespace shop::test {
 namespace {
 
@@ -181,6 +183,52 @@ TEST_F(BillsTest, AFullDayRefusesTheNextBillWithItsOwnMessage) {
     }
 }
 
+// A rule saying no deep inside the save reaches the window as it was said, with how it is shown;
+// anything else is the general failure. Either way nothing stays written.
+TEST_F(BillsTest, ARefusalInsideTheSaveKeepsItsMessageAndKind) {
+    struct ThrowingRules : StockInRules {
+        std::function<void()> fail;
+        void SaveLine(Connection& conn, Dataset& lines, const std::string& billNo) override {
+            StockInRules::SaveLine(conn, lines, billNo);
+            fail();
+        }
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> fail;
+        const char* message;
+        Refusal refused;
+    };
+    const Case cases[] = {
+        {"a notice", [] { throw RefusalError("供应商已停用!", "supplier off"); }, "供应商已停用!", Refusal::Info},
+        {"an error box", [] { throw RefusalError(Error::refusalError("D1数量超出范围!")); }, "D1数量超出范围!",
+         Refusal::ErrorBox},
+        {"a refusal thrown as a plain core error", [] { throw DbError(Error::refusal("此单已被修改!")); },
+         "此单已被修改!", Refusal::Info},
+        {"an engine failure", [] { throw DbError("数据库错误", "disk I/O error", 10); }, "存盘失败！", Refusal::None},
+    };
+    const BillTables t{"BookIn", "DetailIn", "BillNo"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dataset ds = OpenBillLines(db, t, "新单");
+        ds.append();
+        ds.setField("Code", "D1");
+        ds.setField("Quantity", 2);
+        ds.post();
+        ThrowingRules rules;
+        rules.fail = c.fail;
+        auto no = SaveBill(db, t, rules, ds, true, "", Date(2006, 3, 15));
+        ASSERT_FALSE(no);
+        EXPECT_EQ(no.error().message, c.message);
+        EXPECT_EQ(no.error().refused, c.refused);
+        EXPECT_EQ(no.error().isRefusal(), c.refused != Refusal::None);
+        EXPECT_EQ(no.error().display(), c.refused != Refusal::None ? c.message : "存盘失败！\ndisk I/O error");
+        EXPECT_EQ(stock("D1"), 5);
+        EXPECT_EQ(count("select count(*) from BookIn") + count("select count(*) from SupplierPrice"), 0);
+        EXPECT_FALSE(db.inTransaction());
+    }
+}
+
 // The fault mended here: a line whose code was cleared was saved, with a stock row of code ''.
 TEST_F(BillsTest, StockInLinesNeedACodeAndAQuantity) {
     struct Case {
@@ -207,13 +255,13 @@ TEST_F(BillsTest, StockInLinesNeedACodeAndAQuantity) {
             lines.setField("Quantity", qty);
             lines.post();
         }
-        auto refusal = CheckStockInLines(lines);
+        auto check = CheckStockInLines(lines);
         if (*c.message == '\0') {
-            EXPECT_FALSE(refusal) << refusal->message;
+            EXPECT_TRUE(check) << check.error().message;
         } else {
-            ASSERT_TRUE(refusal);
-            EXPECT_EQ(refusal->message, c.message);
-            EXPECT_EQ(refusal->isError, c.isError);
+            ASSERT_FALSE(check);
+            EXPECT_EQ(check.error().message, c.message);
+            EXPECT_EQ(check.error().refused, c.isError ? Refusal::ErrorBox : Refusal::Info);
         }
     }
 }
@@ -221,18 +269,18 @@ TEST_F(BillsTest, StockInLinesNeedACodeAndAQuantity) {
 TEST_F(BillsTest, StockInChecksAndPrintData) {
     const BillTables t{"BookIn", "DetailIn", "BillNo"};
     Dataset lines = OpenBillLines(db, t, "新单");
-    auto refusal = CheckStockInLines(lines);
-    ASSERT_TRUE(refusal);
-    EXPECT_EQ(refusal->message, "请输入业务明细数据,否则不能保存!");
-    EXPECT_FALSE(refusal->isError);
+    auto check = CheckStockInLines(lines);
+    ASSERT_FALSE(check);
+    EXPECT_EQ(check.error().message, "请输入业务明细数据,否则不能保存!");
+    EXPECT_EQ(check.error().refused, Refusal::Info);
     lines.append();
     lines.setField("Code", "D2");
     lines.setField("Quantity", 0);
     lines.post();
-    refusal = CheckStockInLines(lines);
-    ASSERT_TRUE(refusal);
-    EXPECT_EQ(refusal->message, "D2数量为零,不能存盘!");
-    EXPECT_TRUE(refusal->isError);
+    check = CheckStockInLines(lines);
+    ASSERT_FALSE(check);
+    EXPECT_EQ(check.error().message, "D2数量为零,不能存盘!");
+    EXPECT_EQ(check.error().refused, Refusal::ErrorBox);
 
     auto no = stockIn({{"D1", 2, "12.50"}, {"D2", 1, "8.00"}});
     ASSERT_TRUE(no);

@@ -153,13 +153,13 @@ TEST_F(RentalTest, ChecksRefuseWithTheOperatorsMessages) {
         SCOPED_TRACE(c.what);
         session.SysIfcheck = c.negativeStock;
         Dataset ds = rentalLines(c.lines);
-        auto refusal = CheckRentalBill(db, session, ds, c.member, money(c.paid));
+        auto check = CheckRentalBill(db, session, ds, c.member, money(c.paid));
         if (*c.message == '\0') {
-            EXPECT_FALSE(refusal) << refusal->message;
+            EXPECT_TRUE(check) << check.error().message;
         } else {
-            ASSERT_TRUE(refusal);
-            EXPECT_EQ(refusal->message, c.message);
-            EXPECT_EQ(refusal->isError, c.isError);
+            ASSERT_FALSE(check);
+            EXPECT_EQ(check.error().message, c.message);
+            EXPECT_EQ(check.error().refused, c.isError ? Refusal::ErrorBox : Refusal::Info);
         }
     }
 }
@@ -274,7 +274,10 @@ TEST_F(RentalTest, LevelRisesToTheHighestReachedNeverDown) {
         {"28 + 1 reaches nothing", "M1", "普通", 28, 1, "普通"},
         {"past two thresholds at once", "M1", "普通", 28, 25, "金卡"},
         {"never down", "M3", "金卡", 10, 1, "金卡"},
-        {"no level yet takes the highest reached", "M2", "", 0, 1, "普通"},
+        // A member without a level counts as threshold 0 (this case used to expect "普通": a missing
+        // level was taken as -1, below the threshold-0 level); 0 is not above 0, so he stays.
+        {"no level counts as threshold 0", "M2", "", 0, 1, ""},
+        {"no level, reaching 30", "M2", "", 29, 1, "银卡"},
     };
     session.SysIfcheck = true;
     for (const Case& c : cases) {
@@ -285,6 +288,112 @@ TEST_F(RentalTest, LevelRisesToTheHighestReachedNeverDown) {
         ASSERT_FALSE(rent(c.member, {{"D1", c.rented}}).empty());
         EXPECT_EQ(textOf("select SortCode from Readerinfo where Code = ?", {c.member}), c.expected);
     }
+}
+
+// The fault mended here: of two levels with one threshold the alphabetically first was taken; the
+// one the ascending list gives later (the later made) wins, and a level of the same threshold as
+// the member's own is no step up.
+TEST_F(RentalTest, OfTwoLevelsWithOneThresholdTheLaterListedWins) {
+    db.exec("insert into ReaderType (Code, CeQty, Rebate, DayQty, IsLimit) values"
+            " ('乙卡', 40, 0.75, 5, -1), ('甲卡', 40, 0.75, 5, -1)");
+    session.SysIfcheck = true;
+    struct Case {
+        const char* what;
+        const char* level;
+        int totalBefore;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"38 + 3 reaches the shared 40", "普通", 38, "甲卡"},
+        {"from one of them to the other is no step up", "乙卡", 41, "乙卡"},
+        {"past both", "普通", 48, "金卡"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.exec("update Readerinfo set SortCode = ?, TotalQty = ?, Deposit = 10000 where Code = 'M1'",
+                {c.level, c.totalBefore});
+        Dataset ds = rentalLines({{"D1", 3}});
+        auto saved = SaveRental(db, session, ds, "M1", Money());
+        ASSERT_TRUE(saved) << saved.error().display();
+        EXPECT_EQ(saved->level, c.expected);
+        EXPECT_EQ(textOf("select SortCode from Readerinfo where Code = 'M1'"), c.expected);
+    }
+}
+
+// The fault mended here: the due date counted from the date on the bill; it counts from the
+// business date, which moves on when the date is set while a bill is being entered.
+TEST_F(RentalTest, DueDateCountsFromTheBusinessDate) {
+    session.SysDate = Date(2006, 3, 16);
+    RentalEntry entry = RentalEntryOf(session, "M1", Money());
+    entry.billDate = Date(2006, 3, 15); // the bill was opened the day before
+    Dataset ds = rentalLines({{"D1", 1}});
+    auto saved = SaveRental(db, session, ds, entry);
+    ASSERT_TRUE(saved) << saved.error().display();
+    EXPECT_EQ(saved->billNo, "ZJ060316001");
+    Dataset h = db.query("select * from Borrowinfo where BillNo = ?", {saved->billNo});
+    EXPECT_EQ(h.field("BorrowDate").asText(), "2006-03-15");
+    EXPECT_EQ(h.field("ReturnDate").asText(), "2006-03-19"); // 16th + the level's 3 days
+}
+
+// The fault mended here: a member's change put the disc's deposit price back on every line, over
+// the one the operator had typed.
+TEST_F(RentalTest, RepricingKeepsATypedDepositPrice) {
+    Dataset ds = rentalLines({{"D1", 2}, {"D3", 1}}, money("0.8"));
+    ds.moveTo(0);
+    ds.setField("Price", money("30"));
+    UpdateRentalLineAmounts(ds);
+    ds.post();
+    RepriceRentalLines(db, ds, session, Money());
+    const char* expected[][4] = {{"30.00", "60.00", "2.00", "4.00"}, {"10.00", "10.00", "2.00", "2.00"}};
+    for (int r = 0; r < 2; ++r) {
+        SCOPED_TRACE(r);
+        int column = 0;
+        for (const char* field : {"Price", "Sums", "RentPrice", "Rentsum"}) {
+            EXPECT_EQ(ds.fieldAt(r, ds.fieldIndex(field)).asMoney().toString(), expected[r][column++]) << field;
+        }
+    }
+    EXPECT_EQ(RentalTotalsOf(ds).deposit.toString(), "70.00");
+}
+
+// The fault mended here: a deposit price below zero was saved; the deposit required fell below
+// what the member held, and the return then paid the negative deposit "back" into his balance.
+TEST_F(RentalTest, ADepositPriceBelowZeroIsRefusedBeforeTheDeposit) {
+    db.exec("update Readerinfo set Deposit = 0 where Code = 'M1'");
+    const std::string before = textOf("select group_concat(Code || Quantity) from Bookinfo") +
+                               textOf("select group_concat(Code || Deposit || TotalQty) from Readerinfo");
+    struct Case {
+        const char* price;
+        int quantity;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"-100", 1, "D1押金单价不能为负数,不能存盘!"},
+        {"-0.01", 2, "D1押金单价不能为负数,不能存盘!"},
+        // A price of 0 is no deposit at all, and a refusal of the deposit comes after the prices.
+        {"0", 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.price);
+        Dataset ds = rentalLines({{"D1", c.quantity}});
+        ds.setField("Price", money(c.price));
+        UpdateRentalLineAmounts(ds);
+        ds.post();
+        auto check = CheckRentalBill(db, session, ds, "M1", Money());
+        if (*c.message == '\0') {
+            EXPECT_TRUE(check) << check.error().message;
+            continue;
+        }
+        ASSERT_FALSE(check);
+        EXPECT_EQ(check.error().message, c.message);
+        EXPECT_EQ(check.error().refused, Refusal::ErrorBox);
+        auto saved = SaveRental(db, session, ds, "M1", Money());
+        ASSERT_FALSE(saved);
+        EXPECT_EQ(saved.error().message, c.message);
+    }
+    EXPECT_EQ(textOf("select group_concat(Code || Quantity) from Bookinfo") +
+                  textOf("select group_concat(Code || Deposit || TotalQty) from Readerinfo"),
+              before);
+    EXPECT_EQ(intOf("select count(*) from Borrowinfo"), 0);
 }
 
 TEST_F(RentalTest, AFailedSaveChangesNoMemberNoStockNoPosting) {
@@ -301,12 +410,38 @@ TEST_F(RentalTest, AFailedSaveChangesNoMemberNoStockNoPosting) {
     EXPECT_FALSE(db.inTransaction());
 }
 
+// The fault mended here: the upgrade ran after the bill's commit, so a failure in between left a
+// saved rental and a member below the level his rentals had reached.
+TEST_F(RentalTest, TheLevelUpgradeIsPartOfTheRentalsTransaction) {
+    db.exec("create trigger NoUpgrade before update of SortCode on Readerinfo"
+            " begin select raise(abort, 'level locked'); end");
+    Dataset ds = rentalLines({{"D1", 3}});
+    auto saved = SaveRental(db, session, ds, "M1", Money::fromYuan(20)); // 28 + 3 reaches 银卡
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().message, "存盘失败！");
+    EXPECT_FALSE(saved.error().isRefusal());
+    EXPECT_NE(saved.error().detail.find("level locked"), std::string::npos);
+    EXPECT_EQ(deposit("M1"), "80.00");
+    EXPECT_EQ(intOf("select TotalQty from Readerinfo where Code = 'M1'"), 28);
+    EXPECT_EQ(stock("D1"), 5);
+    EXPECT_EQ(intOf("select count(*) from ReaderAdd") + intOf("select count(*) from Borrowinfo") +
+                  intOf("select count(*) from DetailBorrow"),
+              0);
+    EXPECT_FALSE(db.inTransaction());
+
+    // Without the upgrade to make, the same trigger is never reached and the rental is saved.
+    Dataset one = rentalLines({{"D1", 1}});
+    auto small = SaveRental(db, session, one, "M1", Money());
+    ASSERT_TRUE(small) << small.error().display();
+    EXPECT_EQ(small->level, "普通");
+}
+
 TEST_F(RentalTest, StoredRentalIsNeitherChangedNorDeleted) {
     const std::string no = rent("M1", {{"D1", 1}});
     const BillTables t{"Borrowinfo", "DetailBorrow", "BillNo"};
     Dataset lines = OpenBillLines(db, t, no);
     RentalRules rules(lines);
-    rules.memberCode = "M1";
+    rules.entry.memberCode = "M1";
     EXPECT_FALSE(DeleteBill(db, t, rules, no));
     EXPECT_FALSE(SaveBill(db, t, rules, lines, false, no, session.SysDate));
     EXPECT_EQ(stock("D1"), 4);

@@ -364,6 +364,37 @@ TEST_F(ReturnTest, AFailedReturnRollsEverythingBack) {
     EXPECT_FALSE(db.inTransaction());
 }
 
+// The actions' bodies run inside a transaction the caller holds (the demo history is made so):
+// nothing of them stays when the caller does not commit, and a refusal inside one is thrown as a
+// refusal.
+TEST_F(ReturnTest, RentalAndReturnComposeInTheCallersTransaction) {
+    const std::string before = snapshot();
+    {
+        Transaction tx(db);
+        Dataset out = rentalLines({{"D1", 2}});
+        const RentalSaved saved = SaveRental(tx, session, out, RentalEntryOf(session, "M1", Money::fromYuan(20)));
+        EXPECT_EQ(saved.level, "银卡"); // 28 + 2 reaches 30, in the same transaction
+        Dataset back = ticked(saved.billNo, {0});
+        const ReturnDone done = ReturnWithRefund(tx, Date(2006, 3, 16), saved.billNo, back, Money::fromYuan(4),
+                                                 Money::fromYuan(46));
+        EXPECT_TRUE(done.billClosed);
+        EXPECT_EQ(deposit("M1"), "50.00"); // 80 + 20 paid - 50 released
+        try {
+            Dataset tooMany = rentalLines({{"D2", 2}});
+            SaveRental(tx, session, tooMany, RentalEntryOf(session, "M1", Money()));
+            ADD_FAILURE() << "a short stock was not refused";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.error().message, "D2 库存数量不足!\n库存为:1");
+            EXPECT_EQ(e.error().refused, Refusal::ErrorBox);
+        }
+        EXPECT_TRUE(db.inTransaction());
+    } // never committed
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(intOf("select count(*) from Borrowinfo") + intOf("select count(*) from ReaderAdd"), 0);
+    EXPECT_EQ(textOf("select SortCode from Readerinfo where Code = 'M1'"), "普通");
+}
+
 TEST_F(ReturnTest, OverdueListsLinesStillOutPastTheirDueDate) {
     session.SysIfcheck = true;
     // M1's level gives 3 days: rented on the 12th, due on the 15th; on the 13th, due the 16th.

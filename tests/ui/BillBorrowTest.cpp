@@ -432,13 +432,17 @@ private slots:
             const char* paid;
             const char* message;
             MessageKind kind;
+            const char* price = nullptr; // typed over the line's deposit price
         };
         const Case cases[] = {
             {"paid is not a number", 1, "十元", "付押金只能输入数字!", MessageKind::Info},
             {"paid with a stray letter", 1, "10x", "付押金只能输入数字!", MessageKind::Info},
-            // Refused by the cell already (core refuses it at the save too).
+            // Both are refused by the cell already (core refuses them at the save too).
             {"a quantity below zero would put copies back", -1, "0", "数量只能输入0到99999之间的整数!",
              MessageKind::Info},
+            // It would lower the deposit required, and the return would pay it out again.
+            {"a deposit price below zero", 1, "0", "押金单价只能输入0到999999.99之间的数!", MessageKind::Info,
+             "-100"},
         };
         for (const Case& c : cases) {
             qInfo("%s", c.what);
@@ -447,6 +451,7 @@ private slots:
             TFrmBillBorrow w;
             showActive(w);
             enterMember(w, QStringLiteral("M2"));
+            const bool cellRefuses = c.quantity < 0 || c.price;
             if (c.quantity < 0) {
                 enterLine(w, 0, QStringLiteral("D1"), 1);
                 const QModelIndex q = w.LineModel->index(0, w.LineColumn(QStringLiteral("Quantity")));
@@ -454,8 +459,13 @@ private slots:
             } else {
                 enterLine(w, 0, QStringLiteral("D1"), c.quantity);
             }
+            if (c.price) {
+                const QModelIndex p = w.LineModel->index(0, w.LineColumn(QStringLiteral("Price")));
+                QVERIFY(!w.LineModel->setData(p, QString::fromUtf8(c.price), Qt::EditRole));
+                QCOMPARE(cell(w, 0, QStringLiteral("Price")), QStringLiteral("25.00"));
+            }
             w.EditBepay->setText(QString::fromUtf8(c.paid));
-            if (c.quantity >= 0) {
+            if (!cellRefuses) {
                 w.BtSave->click();
             }
             QCOMPARE(texts(boxes), QStringList{QString::fromUtf8(c.message)});
@@ -467,6 +477,81 @@ private slots:
                      QStringLiteral("100.00"));
             QVERIFY(folder.receiptFiles().isEmpty());
         }
+    }
+
+    // The fault mended here: the due date counted from the date on the bill. The business date set
+    // while the bill is open moves the due date (and the number); the bill keeps the date it shows.
+    void dueDateCountsFromTheBusinessDate() {
+        RentalFolder folder;
+        MessageRecorder boxes;
+        TFrmBillBorrow w;
+        w.ChkPrint->setChecked(false);
+        showActive(w);
+        QCOMPARE(w.DateTime->date(), QDate(2006, 3, 15));
+        folder.dm().session().SysDate = shop::Date(2006, 3, 16);
+        enterMember(w, QStringLiteral("M1")); // 普通: three days
+        enterLine(w, 0, QStringLiteral("D1"), 1);
+        QTest::mouseDClick(w.EditBepay, Qt::LeftButton);
+        w.BtSave->click();
+        QCOMPARE(texts(boxes), QStringList());
+        QCOMPARE(w.EditNo->text(), QStringLiteral("ZJ060316001"));
+        QCOMPARE(folder.textOf("select BorrowDate || '|' || ReturnDate from Borrowinfo where BillNo = 'ZJ060316001'"),
+                 QStringLiteral("2006-03-15|2006-03-19"));
+    }
+
+    // A typed deposit price stays when the member changes; only the rent follows his level.
+    void typedDepositPriceStaysWhenTheMemberChanges() {
+        RentalFolder folder;
+        MessageRecorder boxes;
+        TFrmBillBorrow w;
+        showActive(w);
+        enterMember(w, QStringLiteral("M1"));
+        enterLine(w, 0, QStringLiteral("D1"), 2);
+        setCell(w, 0, QStringLiteral("Price"), QStringLiteral("30"));
+        QCOMPARE(w.EditDepoPay->text(), QStringLiteral("60.00"));
+        w.EditReader->setFocus();
+        w.EditReader->setText(QStringLiteral("M2")); // 银卡: rent at 0.8
+        w.DBGrid1->setFocus();
+        QCOMPARE(cell(w, 0, QStringLiteral("Price")), QStringLiteral("30.00"));
+        QCOMPARE(cell(w, 0, QStringLiteral("Sums")), QStringLiteral("60.00"));
+        QCOMPARE(cell(w, 0, QStringLiteral("RentPrice")), QStringLiteral("1.60"));
+        QCOMPARE(w.EditDepoPay->text(), QStringLiteral("60.00"));
+        QCOMPARE(w.Edit2->text(), QStringLiteral("3.20"));
+        QVERIFY(boxes.shown.isEmpty());
+    }
+
+    // The window saves through the core's rental save and nothing else: when that save fails at its
+    // last step (the level upgrade), the window has written nothing of its own either.
+    void aFailedSaveLeavesNothingWritten() {
+        RentalFolder folder;
+        MessageRecorder boxes;
+        folder.db().exec("create trigger NoUpgrade before update of SortCode on Readerinfo"
+                         " begin select raise(abort, 'level locked'); end");
+        TFrmBillBorrow w;
+        showActive(w);
+        enterMember(w, QStringLiteral("M1")); // 28 rented so far: 3 more reach 银卡
+        enterLine(w, 0, QStringLiteral("D1"), 3);
+        QTest::mouseDClick(w.EditBepay, Qt::LeftButton);
+        w.BtSave->click();
+        QCOMPARE(texts(boxes), QStringList{QStringLiteral("存盘失败！")});
+        QCOMPARE(boxes.shown[0].kind, MessageKind::Info);
+        QCOMPARE(w.State, 1);
+        QCOMPARE(w.EditNo->text(), QStringLiteral("新单"));
+        QCOMPARE(folder.intOf("select count(*) from Borrowinfo"), 1);
+        QCOMPARE(folder.intOf("select count(*) from DetailBorrow"), 1);
+        QCOMPARE(folder.intOf("select Quantity from Bookinfo where Code = 'D1'"), 5);
+        QCOMPARE(folder.intOf("select TotalQty from Readerinfo where Code = 'M1'"), 28);
+        QCOMPARE(folder.moneyOf("select Deposit from Readerinfo where Code = 'M1'"), QStringLiteral("80.00"));
+        QCOMPARE(folder.intOf("select count(*) from ReaderAdd"), 0);
+        QVERIFY(folder.receiptFiles().isEmpty());
+
+        // The bill is still there to save once the level can be written.
+        folder.db().exec("drop trigger NoUpgrade");
+        boxes.shown.clear();
+        w.BtSave->click();
+        QCOMPARE(texts(boxes).join(QLatin1Char('|')), QString());
+        QCOMPARE(w.EditNo->text(), QStringLiteral("ZJ060315001"));
+        QCOMPARE(folder.textOf("select SortCode from Readerinfo where Code = 'M1'"), QStringLiteral("银卡"));
     }
 
     // 会员资料 shows the member's contact with his three telephone lines; 租借查询 is not there yet.

@@ -311,8 +311,11 @@ private slots:
              QStringLiteral("退押金只能输入数字!"), w.Editling},
             {"refund 1,5, F2", [&] { w.Editling->setText(QStringLiteral("1,5")); }, Qt::Key_F2,
              QStringLiteral("退押金只能输入数字!"), w.Editling},
+            // 仅还碟 with the rent box emptied has nothing chosen to return.
             {"rent empty, F3", [&] { w.EditRentsum->clear(); }, Qt::Key_F3,
-             QStringLiteral("本次租金不能为空!"), w.EditRentsum},
+             QStringLiteral("请选择要还碟片资料,否则不能存盘!"), w.EditRentsum},
+            {"rent empty, F2", [&] { w.EditRentsum->clear(); }, Qt::Key_F2, QStringLiteral("本次租金不能为空!"),
+             w.EditRentsum},
             {"none ticked, F2", [&] { tick(w, 0, false); }, Qt::Key_F2,
              QStringLiteral("请选择还碟明细资料,否则不能存盘!"), nullptr},
             {"none ticked, F3", [&] { tick(w, 0, false); }, Qt::Key_F3,
@@ -348,6 +351,36 @@ private slots:
         QCOMPARE(boxes.shown.size(), 1);
         QCOMPARE(boxes.shown[0].text, QStringLiteral("押金只能输入数字!"));
         QCOMPARE(column(w.MastModel, 0), QStringList{no});
+    }
+
+    // The fault mended here: Enter on a focused button pressed it, so three Enters from 本次租金
+    // paid the refund out. Enter moves on from box to button to button and presses none.
+    void enterMovesOnAndPressesNoButton() {
+        ShopFolder folder;
+        MessageRecorder boxes;
+        const QString no = folder.rent("M1", {{"D1", 1}}, shop::Date(2006, 3, 15));
+        TFrmReturnBill w;
+        showActive(w);
+        search(w, QStringLiteral("M1"));
+        tick(w, 0);
+        QCOMPARE(w.Editling->text(), QStringLiteral("23.00"));
+        const QString before = folder.snapshot();
+        w.EditRentsum->setFocus();
+        for (QWidget* next : std::initializer_list<QWidget*>{w.Editling, w.BtSave, w.BtResume, w.BtExit}) {
+            press(w, Qt::Key_Return);
+            QCOMPARE(w.focusWidget(), next);
+        }
+        press(w, Qt::Key_Return); // on 取消退出 too
+        QVERIFY(w.isVisible());
+        QVERIFY(boxes.shown.isEmpty());
+        QCOMPARE(folder.snapshot(), before);
+        QCOMPARE(folder.bill("State", no), QStringLiteral("未还"));
+
+        // F2 still returns the disc with its refund.
+        press(w, Qt::Key_F2);
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(boxes.shown[0].text, QStringLiteral("还碟成功,租金2.00,退押金23.00！"));
+        QCOMPARE(folder.bill("State", no), QStringLiteral("已还"));
     }
 
     // A member's code lists his open bills only, never the walk-in ones; 仅还碟 follows the bill.
@@ -386,7 +419,7 @@ private slots:
             QCOMPARE(column(w.MastModel, 0), c.listed);
         }
 
-        // Enter moves on through the search boxes and presses 查询.
+        // Enter moves on through the search boxes and past 查询 without pressing it; Space presses it.
         w.EditReader->setText(QStringLiteral("M2"));
         w.EditBillno->clear();
         w.EditDepo->clear();
@@ -397,6 +430,10 @@ private slots:
         press(w, Qt::Key_Return);
         QCOMPARE(w.focusWidget(), w.BtFind);
         press(w, Qt::Key_Return);
+        QCOMPARE(w.focusWidget(), w.BtClear);
+        QCOMPARE(column(w.MastModel, 0), (QStringList{m1, walkIn})); // the last search's list
+        w.BtFind->setFocus();
+        press(w, Qt::Key_Space);
         QCOMPARE(column(w.MastModel, 0), QStringList{m2});
 
         // A walk-in bill cannot be returned with the rent taken from a member; the next bill can.

@@ -1,14 +1,16 @@
 #include "DemoData.h"
 
 #include "bills/Rental.h"
+#include "bills/Return.h"
+#include "bills/StockIn.h"
 #include "data/Connection.h"
+#include "data/Session.h"
 #include "data/Error.h"
 #include "data/Money.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -55,31 +57,25 @@ struct Disc {
     std::string code;
     Money inPrice;
     Money outPrice;
-    int quantity = 0;
+    int quantity = 0; // as the stock stands, to pick discs the checks let through
 };
 
 struct Member {
     std::string code;
     std::string name;
-    size_t level = 0;
-    Money deposit;
-    int totalQty = 0;
-};
-
-struct Line {
-    size_t disc;
-    Money price; // deposit per copy
-    Money rent;
 };
 
 struct OpenBill {
     std::string billNo;
     int member; // -1: walk-in
     Date date;
-    Money deposit;
-    std::vector<Line> lines;
+    std::vector<size_t> discs; // one copy each
     int dueAge;
 };
+
+const BillTables StockInTables{"BookIn", "DetailIn", "BillNo"};
+const BillTables RentalTables{"Borrowinfo", "DetailBorrow", "BillNo"};
+const char* const DemoOperator = "管理员";
 
 template <typename T, size_t N>
 const T& pick(std::mt19937& rng, const T (&items)[N]) {
@@ -102,7 +98,12 @@ std::string numbered(const char* prefix, int width, int n) {
 
 class Generator {
 public:
-    Generator(Connection& conn, const DemoOptions& opt) : m_conn(conn), m_opt(opt), m_rng(opt.seed) {}
+    Generator(Connection& conn, const DemoOptions& opt) : m_conn(conn), m_opt(opt), m_rng(opt.seed) {
+        m_session.SysUserName = DemoOperator;
+        m_session.SysRentType = 0;
+        m_session.SysPianRent = DemoRent;
+        m_session.SysIfcheck = false;
+    }
 
     DemoSummary run() {
         const char* const emptyCheck = "select (select count(*) from Bookinfo) + (select count(*) from Readerinfo)"
@@ -113,7 +114,10 @@ public:
         if (valueInt(m_conn.scalar(emptyCheck)) > 0) {
             throw DbError("数据库中已有资料，演示数据只能加入空数据库", m_conn.path(), 0);
         }
+        // One transaction; the shop's own actions (stock-in, rental with its level upgrade, return)
+        // run inside it, so the history keeps their rules by construction.
         Transaction tx(m_conn);
+        m_tx = &tx;
         vocabularies();
         discs();
         members();
@@ -121,6 +125,7 @@ public:
             day(m_opt.start.addDays(d), d);
         }
         tx.commit();
+        m_tx = nullptr;
         m_summary.discs = int(m_discs.size());
         m_summary.members = int(m_members.size());
         return m_summary;
@@ -175,7 +180,7 @@ private:
             Member m;
             m.code = numbered("M", 5, i);
             m.name = std::string(pick(m_rng, Surnames)) + pick(m_rng, Given);
-            m.deposit = Money::fromYuan(chance(m_rng, 50) ? 50 : 100);
+            const Money deposit = Money::fromYuan(chance(m_rng, 50) ? 50 : 100);
             const Date reg = m_opt.start.addDays(-between(m_rng, 0, 30));
             m_conn.exec("insert into Readerinfo (Code, Name, SortCode, Sax, BornDate, CardId, HandTel, Addr, RegDate,"
                         " Deposit, FirstDepo) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
@@ -183,22 +188,12 @@ private:
                          std::to_string(between(m_rng, 1960, 1995)) + numbered("", 2, between(m_rng, 1, 12)),
                          numbered("3301", 14, between(m_rng, 0, 99999999)),
                          "13" + numbered("", 9, between(m_rng, 0, 999999999)),
-                         "幸福路" + std::to_string(between(m_rng, 1, 300)) + "号", reg, m.deposit, m.deposit});
+                         "幸福路" + std::to_string(between(m_rng, 1, 300)) + "号", reg, deposit, deposit});
             m_members.push_back(std::move(m));
         }
     }
 
-    std::string nextBillNo(const char* prefix, const Date& date) {
-        int& serial = m_serials[prefix];
-        ++serial;
-        if (serial > 999) {
-            throw DbError("演示数据每天的单据不能超过999张", prefix, 0);
-        }
-        return prefix + date.toYyMmDd() + numbered("", 3, serial);
-    }
-
     void day(const Date& date, int index) {
-        m_serials.clear();
         // The first days bring the opening stock; later, a delivery now and then.
         if (index == 0) {
             // Bills of at least 40 lines, and never more bills in a day than numbers allow.
@@ -219,9 +214,8 @@ private:
             sale(date);
         }
         if (chance(m_rng, 15) && !m_members.empty()) {
-            Member& m = m_members[size_t(between(m_rng, 0, int(m_members.size()) - 1))];
+            const Member& m = m_members[size_t(between(m_rng, 0, int(m_members.size()) - 1))];
             const Money add = Money::fromYuan(50);
-            m.deposit += add;
             m_conn.exec("update Readerinfo set Deposit = Deposit + ? where Code = ?", {add, m.code});
             m_conn.exec("insert into ReaderAdd (Code, Name, Dates, Addsum) values (?, ?, ?, ?)",
                         {m.code, m.name, date, add});
@@ -229,20 +223,26 @@ private:
     }
 
     void stockIn(const Date& date, size_t from, size_t to) {
-        const std::string billNo = nextBillNo("JH", date);
-        const char* supplier = pick(m_rng, Suppliers);
-        m_conn.exec("insert into BookIn (BillNo, Dates, Supplier, Operator) values (?, ?, ?, ?)",
-                    {billNo, date, supplier, "管理员"});
+        StockInRules rules;
+        rules.supplier = pick(m_rng, Suppliers);
+        rules.date = date;
+        rules.operatorName = DemoOperator;
+        Dataset lines = OpenBillLines(m_conn, StockInTables, "");
+        std::vector<int> copies;
         for (size_t i = from; i < to; ++i) {
-            Disc& d = m_discs[i];
-            const int q = between(m_rng, 2, 4);
-            d.quantity += q;
-            m_conn.exec("insert into DetailIn (Billno, Code, Quantity, Price, Sums) values (?, ?, ?, ?, ?)",
-                        {billNo, d.code, q, d.inPrice, d.inPrice * q});
-            m_conn.exec("update Bookinfo set Quantity = Quantity + ? where Code = ?", {q, d.code});
-            m_conn.exec("insert into SupplierPrice (code, Supplier, Price) values (?, ?, ?)"
-                        " on conflict (code, Supplier) do update set Price = excluded.Price",
-                        {d.code, supplier, d.inPrice});
+            const Disc& d = m_discs[i];
+            const int q = copies.emplace_back(between(m_rng, 2, 4));
+            lines.append();
+            lines.setField("Code", d.code);
+            lines.setField("Quantity", q);
+            lines.setField("Price", d.inPrice);
+            UpdateLineSums(lines);
+            lines.post();
+        }
+        throwIfFailed(CheckStockInLines(lines));
+        SaveBill(*m_tx, StockInTables, rules, lines, true, "", date);
+        for (size_t i = from; i < to; ++i) {
+            m_discs[i].quantity += copies[i - from];
         }
         ++m_summary.stockInBills;
     }
@@ -258,84 +258,43 @@ private:
         return chosen;
     }
 
-    Money heldByOpenBills(int member) const {
-        Money held;
-        for (const OpenBill& b : m_open) {
-            if (b.member == member) {
-                held += b.deposit;
-            }
-        }
-        return held;
-    }
-
     void rental(const Date& date) {
         const int member = chance(m_rng, 10) ? -1 : between(m_rng, 0, int(m_members.size()) - 1);
         const std::vector<size_t> chosen = availableDiscs(between(m_rng, 1, 3), 1);
         if (chosen.empty()) {
             return;
         }
+        const std::string code = member >= 0 ? m_members[size_t(member)].code : std::string();
+        auto found = LookupRentalMember(m_conn, code);
+        if (!found) {
+            throw DbError(found.error());
+        }
+        m_session.SysDate = date;
+        Dataset lines = OpenBillLines(m_conn, RentalTables, "");
+        for (size_t i : chosen) {
+            BookInfo disc;
+            disc.code = m_discs[i].code;
+            disc.outPrice = m_discs[i].outPrice;
+            lines.append();
+            lines.setField("Code", disc.code);
+            lines.setField("Quantity", 1);
+            FillRentalLine(lines, m_session, disc, found->rebate);
+            lines.post();
+        }
+        // The member pays in whatever the deposit he has free does not cover; a walk-in pays it all.
+        const Money required = RentalTotalsOf(lines).deposit;
+        const Money paid = required > found->available() ? required - found->available() : Money();
         OpenBill bill;
+        bill.billNo = SaveRental(*m_tx, m_session, lines, RentalEntryOf(m_session, code, paid)).billNo;
         bill.member = member;
         bill.date = date;
+        bill.discs = chosen;
         bill.dueAge = between(m_rng, 1, 8);
-        const Level* level = member >= 0 ? &Levels[m_members[size_t(member)].level] : nullptr;
         for (size_t i : chosen) {
-            const Money rent = RentPerCopy(0, DemoRent, Money(), Money(), level ? level->rebate : Money());
-            bill.lines.push_back({i, m_discs[i].outPrice, rent});
-            bill.deposit += m_discs[i].outPrice;
-        }
-        bill.billNo = nextBillNo("ZJ", date);
-        const int qty = int(bill.lines.size());
-        std::string rcode;
-        if (member >= 0) {
-            Member& m = m_members[size_t(member)];
-            rcode = m.code;
-            // The member pays in whatever the deposit he has free does not cover.
-            const Money available = m.deposit - heldByOpenBills(member);
-            if (available < bill.deposit) {
-                const Money pay = bill.deposit - available;
-                m.deposit += pay;
-                m_conn.exec("update Readerinfo set Deposit = Deposit + ? where Code = ?", {pay, m.code});
-                m_conn.exec("insert into ReaderAdd (Code, Name, Dates, Addsum) values (?, ?, ?, ?)",
-                            {m.code, m.name, date, pay});
-            }
-            m_conn.exec("update Readerinfo set ThisQty = ThisQty + ?, TotalQty = TotalQty + ? where Code = ?",
-                        {qty, qty, m.code});
-            m.totalQty += qty;
-        }
-        std::optional<Date> due;
-        if (level && level->isLimit) {
-            due = date.addDays(level->dayQty);
-        }
-        m_conn.exec("insert into Borrowinfo (BillNo, RCode, BorrowDate, ReturnDate, State, Deposit, TotalQty, Operator)"
-                    " values (?, ?, ?, ?, '未还', ?, ?, ?)",
-                    {bill.billNo, rcode, date, due, bill.deposit, qty, "管理员"});
-        for (const Line& l : bill.lines) {
-            Disc& d = m_discs[l.disc];
-            d.quantity -= 1;
-            m_conn.exec("update Bookinfo set Quantity = Quantity - 1 where Code = ?", {d.code});
-            m_conn.exec("insert into DetailBorrow (Billno, Code, Quantity, Price, Sums, RentPrice, Rentsum, IsBack)"
-                        " values (?, ?, 1, ?, ?, ?, ?, 0)",
-                        {bill.billNo, d.code, l.price, l.price, l.rent, l.rent});
-        }
-        if (member >= 0) {
-            upgrade(m_members[size_t(member)]);
+            m_discs[i].quantity -= 1;
         }
         m_open.push_back(std::move(bill));
         ++m_summary.rentalBills;
-    }
-
-    void upgrade(Member& m) {
-        size_t best = m.level;
-        for (size_t i = 0; i < Levels.size(); ++i) {
-            if (Levels[i].ceQty <= m.totalQty && Levels[i].ceQty > Levels[best].ceQty) {
-                best = i;
-            }
-        }
-        if (best != m.level) {
-            m.level = best;
-            m_conn.exec("update Readerinfo set SortCode = ? where Code = ?", {Levels[best].code, m.code});
-        }
     }
 
     void returns(const Date& date) {
@@ -345,36 +304,23 @@ private:
                 still.push_back(std::move(b));
                 continue;
             }
-            Money rent;
-            for (const Line& l : b.lines) {
-                rent += l.rent;
-                Disc& d = m_discs[l.disc];
-                d.quantity += 1;
-                m_conn.exec("update Bookinfo set Quantity = Quantity + 1, Times = Times + 1 where Code = ?", {d.code});
+            // Every disc of the bill comes back, with the rent the window would propose.
+            Dataset lines = OpenReturnLines(m_conn, b.billNo);
+            for (int r = 0; r < lines.recordCount(); ++r) {
+                lines.moveTo(r);
+                lines.setField("IsBack", true);
+                lines.post();
             }
-            const int qty = int(b.lines.size());
-            const std::string rcode = b.member >= 0 ? m_members[size_t(b.member)].code : std::string();
-            const bool refund = b.member < 0 || chance(m_rng, 85);
-            if (refund) {
-                // The deposit goes back less the rent.
-                m_conn.exec("update Borrowinfo set State = '已还', ReturnDate = ?, BeRentSum = BeRentSum + ?,"
-                            " BackDepo = BackDepo + ? where BillNo = ?",
-                            {date, rent, b.deposit - rent, b.billNo});
-                if (b.member >= 0) {
-                    m_members[size_t(b.member)].deposit -= b.deposit;
-                    m_conn.exec("update Readerinfo set Deposit = Deposit - ?, ThisQty = ThisQty - ? where Code = ?",
-                                {b.deposit, qty, rcode});
-                }
+            const ReturnProposal p = ProposeReturn(lines, m_session.SysRentType, b.date, date);
+            // Walk-in customers always take their deposit back; members now and then leave it.
+            if (b.member < 0 || chance(m_rng, 85)) {
+                ReturnWithRefund(*m_tx, date, b.billNo, lines, p.rent, p.refund);
             } else {
-                // The deposit stays with the shop; the rent comes off the member's balance.
-                m_conn.exec("update Borrowinfo set State = '已还', ReturnDate = ?, BeRentSum = BeRentSum + ?"
-                            " where BillNo = ?",
-                            {date, rent, b.billNo});
-                m_members[size_t(b.member)].deposit -= rent;
-                m_conn.exec("update Readerinfo set Deposit = Deposit - ?, ThisQty = ThisQty - ? where Code = ?",
-                            {rent, qty, rcode});
+                ReturnOnly(*m_tx, date, b.billNo, lines, p.rent);
             }
-            m_conn.exec("update DetailBorrow set IsBack = -1 where Billno = ?", {b.billNo});
+            for (size_t i : b.discs) {
+                m_discs[i].quantity += 1;
+            }
             ++m_summary.returns;
         }
         m_open = std::move(still);
@@ -385,11 +331,11 @@ private:
         if (chosen.empty()) {
             return;
         }
-        const std::string billNo = nextBillNo("XS", date);
+        const std::string billNo = NextBillNumber(m_conn, "BookOut", date);
         const std::string rcode =
             chance(m_rng, 50) ? m_members[size_t(between(m_rng, 0, int(m_members.size()) - 1))].code : std::string();
         m_conn.exec("insert into BookOut (BillNo, Dates, Rcode, Operator) values (?, ?, ?, ?)",
-                    {billNo, date, rcode, "管理员"});
+                    {billNo, date, rcode, DemoOperator});
         for (size_t i : chosen) {
             Disc& d = m_discs[i];
             d.quantity -= 1;
@@ -404,12 +350,13 @@ private:
     }
 
     Connection& m_conn;
+    Transaction* m_tx = nullptr; // open while run() fills
     DemoOptions m_opt;
+    Session m_session;
     std::mt19937 m_rng;
     std::vector<Disc> m_discs;
     std::vector<Member> m_members;
     std::vector<OpenBill> m_open;
-    std::map<std::string, int> m_serials;
     DemoSummary m_summary;
 };
 

@@ -44,8 +44,9 @@ std::string NextBillNumber(Connection& conn, std::string_view masterTable, const
     }
     const std::string head = prefix + date.toYyMmDd();
     const std::string table = checkedTable(conn, masterTable);
-    const std::string last =
-        valueText(conn.scalar("select max(BillNo) from " + table + " where substr(BillNo, 1, 8) = ?", {head}));
+    // A range on the key rather than a cut of it: the key's index finds the day's last number.
+    const std::string last = valueText(
+        conn.scalar("select max(BillNo) from " + table + " where BillNo >= ? and BillNo <= ?", {head + "000", head + "999"}));
     int serial = 1;
     if (!last.empty()) {
         serial = int(valueInt(Value(RightStr(last, 3)))) + 1;
@@ -61,54 +62,69 @@ std::string NextBillNumber(Connection& conn, std::string_view masterTable, const
     return head + buf;
 }
 
-std::optional<BillRefusal> MissingCodeRefusal(std::string_view code, int row) {
+Result<void> CheckLineCode(std::string_view code, int row) {
     if (!Trim(code).empty()) {
-        return std::nullopt;
+        return {};
     }
-    return BillRefusal{"第" + std::to_string(row + 1) + "行没有光碟编号,不能存盘!", false};
+    return std::unexpected(Error::refusal("第" + std::to_string(row + 1) + "行没有光碟编号,不能存盘!"));
+}
+
+std::string SaveBill(Transaction& tx, const BillTables& tables, BillRules& rules, Dataset& lines, bool isNew,
+                     const std::string& editNo, const Date& businessDate) {
+    Connection& conn = tx.connection();
+    // Whatever the caller passes, no line value out of range is booked (said as a quantity error).
+    if (auto values = CheckLineValues(lines); !values) {
+        throw RefusalError(Error::refusalError(values.error().message));
+    }
+    std::string billNo;
+    Dataset header;
+    const std::string master = checkedTable(conn, tables.master);
+    checkedTable(conn, tables.detail);
+    if (isNew) {
+        billNo = NextBillNumber(conn, tables.master, businessDate);
+        header = conn.query("select * from " + master + " where 0");
+        header.append();
+        header.setField(tables.keyField, billNo);
+    } else {
+        header = conn.query("select * from " + master + " where \"" + tables.keyField + "\" = ?", {editNo});
+        if (header.isEmpty()) {
+            throw DbError("存盘失败！", "bill " + editNo + " is no longer stored", 0);
+        }
+        header.edit();
+        billNo = editNo;
+    }
+    rules.FillMaster(conn, header, billNo, !isNew);
+    header.applyUpdates(tx, tables.master, {tables.keyField});
+    for (lines.first(); !lines.eof(); lines.next()) {
+        lines.setField(tables.keyField, billNo);
+        rules.SaveLine(conn, lines, billNo);
+    }
+    lines.applyUpdates(tx, tables.detail, {"rowid"});
+    rules.AfterSave(tx, billNo);
+    return billNo;
 }
 
 Result<std::string> SaveBill(Connection& conn, const BillTables& tables, BillRules& rules, Dataset& lines,
                              bool isNew, const std::string& editNo, const Date& businessDate) {
-    std::string billNo;
-    Dataset header;
+    const int current = lines.recNo();
     auto saved = guarded(
         [&] {
-            // Whatever the caller passes, no line value out of range is booked.
-            if (auto values = CheckLineValues(lines); !values) {
-                throw RefusalError(values.error());
-            }
             Transaction tx(conn);
-            const std::string master = checkedTable(conn, tables.master);
-            checkedTable(conn, tables.detail);
-            if (isNew) {
-                billNo = NextBillNumber(conn, tables.master, businessDate);
-                header = conn.query("select * from " + master + " where 0");
-                header.append();
-                header.setField(tables.keyField, billNo);
-            } else {
-                header = conn.query("select * from " + master + " where \"" + tables.keyField + "\" = ?", {editNo});
-                if (header.isEmpty()) {
-                    throw DbError("存盘失败！", "bill " + editNo + " is no longer stored", 0);
-                }
-                header.edit();
-                billNo = editNo;
-            }
-            rules.FillMaster(conn, header, billNo, !isNew);
-            header.applyUpdates(tx, tables.master, {tables.keyField});
-            for (lines.first(); !lines.eof(); lines.next()) {
-                lines.setField(tables.keyField, billNo);
-                rules.SaveLine(conn, lines, billNo);
-            }
-            lines.applyUpdates(tx, tables.detail, {"rowid"});
+            std::string billNo = SaveBill(tx, tables, rules, lines, isNew, editNo, businessDate);
             tx.commit();
+            return billNo;
         },
         "存盘失败！");
     if (!saved) {
+        // The bill stays on screen for another try: back on the line the operator was on, not
+        // past the last one where the save's walk over the lines stopped.
+        if (current >= 0 && current < lines.recordCount()) {
+            lines.moveTo(current);
+        }
         return std::unexpected(saved.error());
     }
     lines.commitUpdates();
-    return billNo;
+    return *saved;
 }
 
 Result<void> DeleteBill(Connection& conn, const BillTables& tables, BillRules& rules, const std::string& billNo) {

@@ -12,6 +12,7 @@
 namespace shop {
 
 class Connection;
+class Transaction;
 
 // The tables of one bill kind: header, lines and the header's key (also the lines' link column).
 struct BillTables {
@@ -24,20 +25,13 @@ struct BillTables {
 std::optional<BillTables> BillTablesOf(Connection& conn, std::string_view moduleCode);
 
 // The next number of a bill kind for a business date: the two-letter prefix of the header table
-// + yymmdd + a three-digit serial after the highest stored one. Refused past 999 (a RefusalError,
+// + yymmdd + a three-digit serial after the highest stored one. Refused past 999 (a refusal,
 // whose message SaveBill passes on as it is).
 std::string NextBillNumber(Connection& conn, std::string_view masterTable, const Date& date);
 
-// Why a bill cannot be saved: the operator's message, and whether it is shown as an error (stock and
-// quantity) rather than a notice.
-struct BillRefusal {
-    std::string message;
-    bool isError = false;
-};
-
 // A line (0-based `row`, in the lines' order) whose disc code is empty or blank cannot be saved:
-// it would store a line and a stock row without a code. Nothing when the code is there.
-std::optional<BillRefusal> MissingCodeRefusal(std::string_view code, int row);
+// it would store a line and a stock row without a code (a refusal, shown as a notice).
+Result<void> CheckLineCode(std::string_view code, int row);
 
 // A bill kind's own steps inside the save and delete transactions.
 class BillRules {
@@ -50,14 +44,25 @@ public:
     virtual void SaveLine(Connection& conn, Dataset& lines, const std::string& billNo) = 0;
     // The current line of a bill being deleted, before it goes.
     virtual void UndoLine(Connection& conn, Dataset& lines) = 0;
+    // After the header and every line were written, before the commit: what follows from the bill
+    // belongs to the same transaction.
+    virtual void AfterSave(Transaction& tx, const std::string& billNo) {
+        (void)tx;
+        (void)billNo;
+    }
 };
 
 // Saves a bill in one transaction: a new one (numbered now) or a stored one (`editNo`); the
-// header through FillMaster, then every line (link column, SaveLine) and the lines' pending
-// inserts, changes and deletions. Returns the bill's number; on any failure nothing is written
-// and the error says "存盘失败！", except a refused number, which says why.
+// header through FillMaster, then every line (link column, SaveLine), the lines' pending
+// inserts, changes and deletions, and AfterSave. Returns the bill's number; on any failure nothing is written
+// and the error says "存盘失败！", except a refusal (a rule of the kind, a refused number), which
+// says why.
 Result<std::string> SaveBill(Connection& conn, const BillTables& tables, BillRules& rules, Dataset& lines,
                              bool isNew, const std::string& editNo, const Date& businessDate);
+// The same save inside the caller's open transaction (so an action can compose it with others):
+// throws on failure, and the lines' pending changes stay pending until the caller's commit.
+std::string SaveBill(Transaction& tx, const BillTables& tables, BillRules& rules, Dataset& lines, bool isNew,
+                     const std::string& editNo, const Date& businessDate);
 // Deletes a stored bill, its lines (UndoLine first for each) and its header, in one transaction.
 Result<void> DeleteBill(Connection& conn, const BillTables& tables, BillRules& rules, const std::string& billNo);
 

@@ -65,7 +65,9 @@ void RepriceRentalLines(Connection& conn, Dataset& lines, const Session& session
     for (int r = 0; r < lines.recordCount(); ++r) {
         lines.moveTo(r);
         if (const auto disc = LookupBook(conn, lines.field("Code").asText())) {
-            FillRentalLine(lines, session, *disc, rebate);
+            // The deposit price may have been typed over: only the rent follows the member.
+            lines.setField("RentPrice", RentPerCopy(session, *disc, rebate));
+            UpdateRentalLineAmounts(lines);
             lines.post();
         }
     }
@@ -127,48 +129,57 @@ Result<RentalMember> LookupRentalMember(Connection& conn, std::string_view code)
     });
 }
 
-std::optional<BillRefusal> CheckRentalBill(Connection& conn, const Session& session, const Dataset& lines,
-                                           std::string_view memberCode, Money paid) {
+Result<void> CheckRentalBill(Connection& conn, const Session& session, const Dataset& lines,
+                             std::string_view memberCode, Money paid) {
     const int rows = lines.isOpen() ? lines.recordCount() : 0;
     if (rows == 0) {
-        return BillRefusal{"请输入业务明细数据,否则不能保存!", false};
+        return std::unexpected(Error::refusal("请输入业务明细数据,否则不能保存!"));
     }
     const int code = lines.fieldIndex("Code");
     const int qty = lines.fieldIndex("Quantity");
+    const int price = lines.fieldIndex("Price");
     for (int r = 0; r < rows; ++r) {
         const std::string c = lines.fieldAt(r, code).asText();
-        if (auto missing = MissingCodeRefusal(c, r)) {
-            return missing;
+        if (auto named = CheckLineCode(c, r); !named) {
+            return named;
         }
         const int64_t q = lines.fieldAt(r, qty).asInt();
         if (q == 0) {
-            return BillRefusal{c + "数量为零,不能存盘!", true};
+            return std::unexpected(Error::refusalError(c + "数量为零,不能存盘!"));
         }
         // A rental line below zero would put copies back into stock without a return.
         if (q < 0) {
-            return BillRefusal{c + "数量不能为负数,不能存盘!", true};
+            return std::unexpected(Error::refusalError(c + "数量不能为负数,不能存盘!"));
+        }
+        // A deposit below zero would lower the deposit required and be paid out again by the return.
+        if (lines.fieldAt(r, price).asMoney() < Money()) {
+            return std::unexpected(Error::refusalError(c + "押金单价不能为负数,不能存盘!"));
         }
         if (!session.SysIfcheck) {
             const auto disc = LookupBook(conn, c);
             if (!disc) {
-                return BillRefusal{c + " 没有库存数量!", true};
+                return std::unexpected(Error::refusalError(c + " 没有库存数量!"));
             }
             if (disc->quantity < q) {
-                return BillRefusal{c + " 库存数量不足!\n库存为:" + std::to_string(disc->quantity), true};
+                return std::unexpected(
+                    Error::refusalError(c + " 库存数量不足!\n库存为:" + std::to_string(disc->quantity)));
             }
         }
     }
     auto member = LookupRentalMember(conn, memberCode);
     if (!member) {
-        return BillRefusal{member.error().message, false};
+        return std::unexpected(Error::refusal(member.error().message, member.error().detail));
     }
     const Money required = RentalTotalsOf(lines).deposit;
     if (member->available() + paid < required) {
-        return BillRefusal{"应付押金" + required.toString() + "元,还差" +
-                               plainAmount(required - member->available() - paid) + "元!",
-                           false};
+        return std::unexpected(Error::refusal("应付押金" + required.toString() + "元,还差" +
+                                              plainAmount(required - member->available() - paid) + "元!"));
     }
-    return std::nullopt;
+    return {};
+}
+
+RentalEntry RentalEntryOf(const Session& session, std::string_view memberCode, Money paid) {
+    return RentalEntry{Trim(memberCode), paid, session.SysDate, session.SysUserName};
 }
 
 void RentalRules::FillMaster(Connection& conn, Dataset& header, const std::string&, bool changing) {
@@ -176,30 +187,31 @@ void RentalRules::FillMaster(Connection& conn, Dataset& header, const std::strin
         throw DbError("出租单存盘后不能修改", "a stored rental bill was to be changed", 0);
     }
     const RentalTotals totals = RentalTotalsOf(*m_lines);
-    const std::string code = Trim(memberCode);
+    const std::string code = Trim(entry.memberCode);
     std::optional<MemberRow> member;
     if (!code.empty()) {
         member = memberRow(conn, code);
         if (!member) {
-            throw DbError(std::string(NoSuchMember), "no member " + code, 0);
+            throw RefusalError(std::string(NoSuchMember), "no member " + code);
         }
         conn.exec(
             "update Readerinfo set Deposit = Deposit + ?, TotalQty = TotalQty + ?, ThisQty = ThisQty + ?"
             " where Code = ?",
-            {paid, totals.quantity, totals.quantity, member->code});
-        if (paid > Money()) {
+            {entry.paid, totals.quantity, totals.quantity, member->code});
+        if (entry.paid > Money()) {
             conn.exec("insert into ReaderAdd (Code, Name, Dates, Addsum) values (?, ?, ?, ?)",
-                      {member->code, member->name, date, paid});
+                      {member->code, member->name, entry.billDate, entry.paid});
         }
     }
     header.setField("RCode", member ? member->code : std::string());
-    header.setField("BorrowDate", date);
-    header.setField("Operator", operatorName);
+    header.setField("BorrowDate", entry.billDate);
+    header.setField("Operator", entry.operatorName);
     header.setField("Deposit", totals.deposit);
     header.setField("TotalQty", totals.quantity);
     header.setField("State", "未还");
     if (member && member->isLimit) {
-        header.setField("ReturnDate", date.addDays(int(member->dayQty)));
+        // Due after the level's days from the business date, not from the date the bill shows.
+        header.setField("ReturnDate", businessDate.addDays(int(member->dayQty)));
     }
 }
 
@@ -207,70 +219,103 @@ void RentalRules::SaveLine(Connection& conn, Dataset& lines, const std::string&)
     ChangeStock(conn, StockSubtract, lines.field("Code").asText(), lines.field("Quantity").asInt());
 }
 
+void RentalRules::AfterSave(Transaction& tx, const std::string&) {
+    level.clear();
+    if (!Trim(entry.memberCode).empty()) {
+        // Inside the bill's transaction: a saved rental never leaves its member below his level.
+        level = UpgradeMemberLevel(tx, entry.memberCode);
+    }
+}
+
 void RentalRules::UndoLine(Connection&, Dataset&) {
     throw DbError("出租单不能删除", "rental bills are closed by returns, not deleted", 0);
 }
 
-Result<std::string> UpgradeMemberLevel(Connection& conn, std::string_view memberCode) {
-    return guarded([&] {
-        const std::string code = Trim(memberCode);
-        Transaction tx(conn); // the level read and the level written belong together
+std::string UpgradeMemberLevel(Transaction& tx, std::string_view memberCode) {
+    Connection& conn = tx.connection();
+    const std::string code = Trim(memberCode);
+    std::string stored;
+    int64_t total = 0;
+    std::string level;
+    int64_t own = 0;
+    {
         Statement st = conn.prepare("select a.Code, a.TotalQty, a.SortCode, b.CeQty from Readerinfo a"
                                     " left join ReaderType b on a.SortCode = b.Code where a.Code = ?");
         st.bindAll({code});
         if (!st.step()) {
-            throw DbError(std::string(NoSuchMember), "no member " + code, 0);
+            throw RefusalError(std::string(NoSuchMember), "no member " + code);
         }
-        const std::string stored = valueText(st.column(0));
-        const int64_t total = valueInt(st.column(1));
-        std::string level = valueText(st.column(2));
-        // A member without a known level takes the highest one he reaches, the lowest included.
-        const int64_t own = valueIsNull(st.column(3)) ? -1 : valueInt(st.column(3));
-        st.reset();
-        const Value higher = conn.scalar("select Code from ReaderType where CeQty <= ? and CeQty > ?"
-                                         " order by CeQty desc, Code limit 1",
-                                         {total, own});
-        if (!valueIsNull(higher)) {
-            level = valueText(higher);
-            conn.exec("update Readerinfo set SortCode = ? where Code = ?", {level, stored});
+        stored = valueText(st.column(0));
+        total = valueInt(st.column(1));
+        level = valueText(st.column(2));
+        own = valueInt(st.column(3)); // a member without a (known) level counts as threshold 0
+    }
+    // Every level reached and above his own replaces the one before, in ascending threshold order
+    // (ties in the order the levels were made): the last one met wins.
+    Statement levels = conn.prepare("select Code, CeQty from ReaderType order by CeQty, rowid");
+    std::string candidate = level;
+    while (levels.step()) {
+        const int64_t threshold = valueInt(levels.column(1));
+        if (threshold <= total && threshold > own) {
+            candidate = valueText(levels.column(0));
         }
+    }
+    if (candidate != level) {
+        conn.exec("update Readerinfo set SortCode = ? where Code = ?", {candidate, stored});
+    }
+    return candidate;
+}
+
+Result<std::string> UpgradeMemberLevel(Connection& conn, std::string_view memberCode) {
+    return guarded([&] {
+        Transaction tx(conn); // the level read and the level written belong together
+        std::string level = UpgradeMemberLevel(tx, memberCode);
         tx.commit();
         return level;
     });
 }
 
-Result<RentalSaved> SaveRental(Connection& conn, const Session& session, Dataset& lines,
-                               std::string_view memberCode, Money paid) {
-    auto refusal = guarded([&] {
+namespace {
+
+const BillTables RentalTables{"Borrowinfo", "DetailBorrow", "BillNo"};
+
+RentalRules rentalRules(const Dataset& lines, const Session& session, const RentalEntry& entry) {
+    RentalRules rules(lines);
+    rules.entry = entry;
+    rules.entry.memberCode = Trim(entry.memberCode);
+    rules.businessDate = session.SysDate;
+    return rules;
+}
+
+} // namespace
+
+RentalSaved SaveRental(Transaction& tx, const Session& session, Dataset& lines, const RentalEntry& entry) {
+    throwIfFailed(CheckRentalBill(tx.connection(), session, lines, entry.memberCode, entry.paid));
+    RentalRules rules = rentalRules(lines, session, entry);
+    std::string billNo = SaveBill(tx, RentalTables, rules, lines, true, "", session.SysDate);
+    return RentalSaved{std::move(billNo), rules.level};
+}
+
+Result<RentalSaved> SaveRental(Connection& conn, const Session& session, Dataset& lines, const RentalEntry& entry) {
+    auto checked = guarded([&] {
         // All checks see one state of the file, and take its lock once rather than per statement.
         Transaction snapshot(conn);
-        return CheckRentalBill(conn, session, lines, memberCode, paid);
+        throwIfFailed(CheckRentalBill(conn, session, lines, entry.memberCode, entry.paid));
     });
-    if (!refusal) {
-        return std::unexpected(refusal.error());
+    if (!checked) {
+        return std::unexpected(checked.error());
     }
-    if (*refusal) {
-        return std::unexpected(Error{(*refusal)->message, "refused", 0});
-    }
-    RentalRules rules(lines);
-    rules.memberCode = Trim(memberCode);
-    rules.date = session.SysDate;
-    rules.operatorName = session.SysUserName;
-    rules.paid = paid;
-    auto no = SaveBill(conn, BillTables{"Borrowinfo", "DetailBorrow", "BillNo"}, rules, lines, true, "",
-                       session.SysDate);
+    RentalRules rules = rentalRules(lines, session, entry);
+    auto no = SaveBill(conn, RentalTables, rules, lines, true, "", session.SysDate);
     if (!no) {
         return std::unexpected(no.error());
     }
-    RentalSaved saved{*no, {}, std::nullopt};
-    if (!rules.memberCode.empty()) {
-        if (auto level = UpgradeMemberLevel(conn, rules.memberCode)) {
-            saved.level = *level;
-        } else {
-            saved.upgradeError = level.error();
-        }
-    }
-    return saved;
+    return RentalSaved{*no, rules.level};
+}
+
+Result<RentalSaved> SaveRental(Connection& conn, const Session& session, Dataset& lines,
+                               std::string_view memberCode, Money paid) {
+    return SaveRental(conn, session, lines, RentalEntryOf(session, memberCode, paid));
 }
 
 Dataset RentalPrintHeader(Connection& conn, std::string_view billNo) {

@@ -23,8 +23,9 @@ Money RentPerCopy(const Session& session, const BookInfo& disc, Money rebate);
 // cents) and RentPrice; Sums and Rentsum follow when the line has a quantity.
 void FillRentalLine(Dataset& lines, const Session& session, const BookInfo& disc, Money rebate);
 // The rent of every posted line again for another member's level factor, so that no line keeps
-// the discount of a member who is no longer on the bill. A line being entered is posted first;
-// lines whose disc is gone keep their rent.
+// the discount of a member who is no longer on the bill. Only the rent: a deposit price the
+// operator typed stays. A line being entered is posted first; lines whose disc is gone keep their
+// rent.
 void RepriceRentalLines(Connection& conn, Dataset& lines, const Session& session, Money rebate);
 // The stock hint of a line's disc: "{code}库存:{stock}", 0 for a disc not in the catalogue.
 std::string StockHint(Connection& conn, std::string_view code);
@@ -63,12 +64,23 @@ inline Money ProposedDepositPayment(Money required, Money available) {
     return required - available;
 }
 
-// Why a rental cannot be saved, in the order the operator meets them: no lines; per line, no
-// disc code (a notice, named by its line number), a quantity of 0 or below 0 and (negative stock not allowed) a disc not in stock or short, each
-// line against the whole stock on its own; a member code matching no member; the available
-// deposit plus the amount paid below the deposit required.
-std::optional<BillRefusal> CheckRentalBill(Connection& conn, const Session& session, const Dataset& lines,
-                                           std::string_view memberCode, Money paid);
+// Whether a rental can be saved; the first refusal in the order the operator meets them: no
+// lines; per line, no disc code (a notice, named by its line number), a quantity of 0 or below 0,
+// a deposit price below 0 and (negative stock not allowed) a disc not in stock or short, each line
+// against the whole stock on its own (error boxes); a member code matching no member; the
+// available deposit plus the amount paid below the deposit required (notices).
+Result<void> CheckRentalBill(Connection& conn, const Session& session, const Dataset& lines,
+                             std::string_view memberCode, Money paid);
+
+// What the operator put on a rental besides its lines.
+struct RentalEntry {
+    std::string memberCode; // empty: a walk-in customer, whose rental changes no member
+    Money paid;             // deposit paid in now (negative: handed back from the available deposit)
+    Date billDate;          // the date on the bill
+    std::string operatorName;
+};
+// A rental on the business date by the session's operator.
+RentalEntry RentalEntryOf(const Session& session, std::string_view memberCode, Money paid);
 
 // The rental's own steps in the save transaction. The header's totals are taken from the lines,
 // so the bill always agrees with them. Rentals are never changed or deleted.
@@ -76,16 +88,17 @@ class RentalRules : public BillRules {
 public:
     explicit RentalRules(const Dataset& lines) : m_lines(&lines) {}
 
-    std::string memberCode; // empty: a walk-in customer, whose rental changes no member
-    Date date;              // the business date
-    std::string operatorName;
-    Money paid; // deposit paid in now (negative: handed back from the available deposit)
+    RentalEntry entry;
+    Date businessDate; // the due date counts from it, whatever the bill's date
+    std::string level; // after the save: the member's level ("" for a walk-in)
 
     // Member: Deposit + paid, TotalQty and ThisQty + copies; a posting of the paid deposit when it
     // is above 0; the header with the due date of the member's level.
     void FillMaster(Connection& conn, Dataset& header, const std::string& billNo, bool changing) override;
     // Takes the line's copies out of stock.
     void SaveLine(Connection& conn, Dataset& lines, const std::string& billNo) override;
+    // The member's level upgrade, in the same transaction as the bill.
+    void AfterSave(Transaction& tx, const std::string& billNo) override;
     // Refused: a rental is undone by its return, never by deleting it.
     void UndoLine(Connection& conn, Dataset& lines) override;
 
@@ -93,17 +106,24 @@ private:
     const Dataset* m_lines;
 };
 
-// After a rental's commit: the member moves up to the highest level whose threshold his count of
-// rentals reaches and which is above his own level's; never down. Returns the member's level.
+// The member moves up to the last level, in ascending threshold order, whose threshold his count
+// of rentals reaches and which is above his own level's (a member without a level counts as 0);
+// never down. Returns the member's level. The body runs inside the caller's transaction; the
+// wrapper opens one.
+std::string UpgradeMemberLevel(Transaction& tx, std::string_view memberCode);
 Result<std::string> UpgradeMemberLevel(Connection& conn, std::string_view memberCode);
 
 struct RentalSaved {
     std::string billNo;
-    std::string level;                 // the member's level after the save ("" for a walk-in)
-    std::optional<Error> upgradeError; // the bill is saved even when the upgrade failed
+    std::string level; // the member's level after the save ("" for a walk-in)
 };
-// The whole save of a new rental: the checks (a refusal comes back as the error, with the message
-// CheckRentalBill gives), the bill in one transaction, then the level upgrade.
+// The whole save of a new rental: the checks (a refusal comes back as the error, as
+// CheckRentalBill gives it), then the bill and the member's level upgrade in one transaction.
+// Anything failing after the checks writes nothing and says "存盘失败！".
+Result<RentalSaved> SaveRental(Connection& conn, const Session& session, Dataset& lines, const RentalEntry& entry);
+// The same inside the caller's open transaction: the checks, the bill and the upgrade; throws on
+// failure (a refusal as a refusal).
+RentalSaved SaveRental(Transaction& tx, const Session& session, Dataset& lines, const RentalEntry& entry);
 Result<RentalSaved> SaveRental(Connection& conn, const Session& session, Dataset& lines,
                                std::string_view memberCode, Money paid);
 

@@ -81,12 +81,12 @@ bool CanReturnOnly(std::string_view billMemberCode) {
 Result<Money> ParseAmountBox(std::string_view text, std::string_view caption) {
     const std::string t = Trim(text);
     if (t.empty()) {
-        return std::unexpected(Error{std::string(caption) + "不能为空!", "empty amount", 0});
+        return std::unexpected(Error::refusal(std::string(caption) + "不能为空!", "empty amount"));
     }
     if (auto m = Money::parse(t)) {
         return *m;
     }
-    return std::unexpected(Error{std::string(caption) + "只能输入数字!", "not a number: " + t, 0});
+    return std::unexpected(Error::refusal(std::string(caption) + "只能输入数字!", "not a number: " + t));
 }
 
 namespace {
@@ -96,108 +96,117 @@ struct Ticked {
     Value remarks;
 };
 
-Result<ReturnDone> returnLines(Connection& conn, const Date& businessDate, std::string_view billNo,
-                               const Dataset& lines, Money rent, std::optional<Money> refund) {
-    const bool withRefund = refund.has_value();
-    const char* const nothingChosen =
-        withRefund ? "请选择还碟明细资料,否则不能存盘!" : "请选择要还碟片资料,否则不能存盘!";
+// The lines the operator ticked (and the others, whose remarks are kept); refused when there is
+// nothing to return.
+struct Chosen {
+    std::vector<Ticked> ticked;
+    std::vector<Ticked> others;
+};
+
+Chosen chosenLines(const Dataset& lines, bool withRefund) {
+    const std::string nothingChosen(withRefund ? ChooseLinesToReturn : ChooseDiscsToReturnOnly);
     const int rows = lines.isOpen() ? lines.recordCount() : 0;
     const int rowidField = lines.isOpen() ? lines.fieldIndex("rowid") : -1;
     const int backField = lines.isOpen() ? lines.fieldIndex("IsBack") : -1;
     const int remarksField = lines.isOpen() ? lines.fieldIndex("Remarks") : -1;
     if (rows == 0 || rowidField < 0 || backField < 0) {
-        return std::unexpected(Error{nothingChosen, "no lines listed", 0});
+        throw RefusalError(nothingChosen, "no lines listed");
     }
-    std::vector<Ticked> ticked;
-    std::vector<Ticked> others;
+    Chosen chosen;
     for (int r = 0; r < rows; ++r) {
         Ticked t{lines.fieldAt(r, rowidField).asInt(),
                  remarksField >= 0 ? lines.fieldAt(r, remarksField).value() : Value()};
-        (lines.fieldAt(r, backField).asBool() ? ticked : others).push_back(std::move(t));
+        (lines.fieldAt(r, backField).asBool() ? chosen.ticked : chosen.others).push_back(std::move(t));
     }
     // A return without a disc coming back would only move the due date and book money.
-    if (ticked.empty()) {
-        return std::unexpected(Error{nothingChosen, "no line ticked", 0});
+    if (chosen.ticked.empty()) {
+        throw RefusalError(nothingChosen, "no line ticked");
     }
+    return chosen;
+}
+
+ReturnDone returnLines(Transaction& tx, const Date& businessDate, std::string_view billNo, const Dataset& lines,
+                       Money rent, std::optional<Money> refund) {
+    Connection& conn = tx.connection();
+    const bool withRefund = refund.has_value();
+    const Chosen chosen = chosenLines(lines, withRefund);
+    const std::vector<Ticked>& ticked = chosen.ticked;
+    const std::vector<Ticked>& others = chosen.others;
 
     ReturnDone done;
     done.rent = rent;
     done.refund = refund.value_or(Money());
-    std::optional<Error> refused;
-    auto saved = guarded(
-        [&] {
-            Transaction tx(conn);
-            std::string bill;
-            std::string member;
-            {
-                Statement st = conn.prepare("select BillNo, RCode, State from Borrowinfo where BillNo = ?");
-                st.bindAll({billNo});
-                if (!st.step() || valueText(st.column(2)) != "未还") {
-                    refused =
-                        Error{"此单已还或不存在,请重新查询!", "bill not open: " + std::string(billNo), 0};
-                    return;
-                }
-                bill = valueText(st.column(0));
-                member = Trim(valueText(st.column(1)));
-            }
-            if (!withRefund && !CanReturnOnly(member)) {
-                refused = Error{"该单没有会员,不能仅还碟!", "return only needs a member", 0};
-                return;
-            }
-            for (const Ticked& t : ticked) {
-                // The line as stored decides what comes back, not what the screen may still show; a
-                // line already back (a second press on a stale screen) stops the whole return.
-                Statement line = conn.prepare(
-                    "update DetailBorrow set IsBack = -1, Remarks = ?"
-                    " where rowid = ? and Billno = ? and not IsBack returning Code, Quantity, Sums");
-                line.bindAll({t.remarks, t.rowid, bill});
-                if (!line.step()) {
-                    throw DbError("存盘失败！", "数据已被修改或删除，请重新查询后再保存！", 0);
-                }
-                const std::string code = valueText(line.column(0));
-                const int64_t qty = valueInt(line.column(1));
-                done.released += valueMoney(line.column(2));
-                done.quantity += qty;
-                while (line.step()) {
-                }
-                if (conn.exec("update Bookinfo set Quantity = Quantity + ?, Times = Times + ? where Code = ?",
-                              {qty, qty, code}) == 0) {
-                    // A disc deleted while out comes back as a bare row, as stock changes do.
-                    conn.exec("insert into Bookinfo (Code, Quantity, Times) values (?, ?, ?)",
-                              {code, qty, qty});
-                }
-            }
-            for (const Ticked& t : others) {
-                conn.exec(
-                    "update DetailBorrow set Remarks = ? where rowid = ? and Billno = ? and Remarks is not ?",
-                    {t.remarks, t.rowid, bill, t.remarks});
-            }
-            if (!member.empty()) {
-                // With refund the returned lines' deposit leaves the balance (the refund is paid out of
-                // it, the rest is the rent); return only keeps the deposit and takes the rent.
-                conn.exec("update Readerinfo set Deposit = Deposit - ?, ThisQty = ThisQty - ? where Code = ?",
-                          {withRefund ? done.released : rent, done.quantity, member});
-            }
-            Statement upd = conn.prepare(
-                "update Borrowinfo set ReturnDate = ?1, BeRentSum = BeRentSum + ?2, BackDepo = BackDepo + ?3,"
-                " State = iif(exists (select 1 from DetailBorrow where Billno = ?4 and not IsBack),"
-                " State, '已还') where BillNo = ?4 returning State");
-            upd.bindAll({businessDate, rent, done.refund, bill});
-            if (upd.step()) {
-                done.billClosed = valueText(upd.column(0)) == "已还";
-                while (upd.step()) {
-                }
-            }
-            tx.commit();
-        },
-        "存盘失败！");
-    if (!saved) {
-        return std::unexpected(saved.error());
+    std::string bill;
+    std::string member;
+    {
+        Statement st = conn.prepare("select BillNo, RCode, State from Borrowinfo where BillNo = ?");
+        st.bindAll({billNo});
+        if (!st.step() || valueText(st.column(2)) != "未还") {
+            throw RefusalError("此单已还或不存在,请重新查询!", "bill not open: " + std::string(billNo));
+        }
+        bill = valueText(st.column(0));
+        member = Trim(valueText(st.column(1)));
     }
-    if (refused) {
-        return std::unexpected(*refused);
+    if (!withRefund && !CanReturnOnly(member)) {
+        throw RefusalError("该单没有会员,不能仅还碟!", "return only needs a member");
+    }
+    for (const Ticked& t : ticked) {
+        // The line as stored decides what comes back, not what the screen may still show; a
+        // line already back (a second press on a stale screen) stops the whole return.
+        Statement line = conn.prepare(
+            "update DetailBorrow set IsBack = -1, Remarks = ?"
+            " where rowid = ? and Billno = ? and not IsBack returning Code, Quantity, Sums");
+        line.bindAll({t.remarks, t.rowid, bill});
+        if (!line.step()) {
+            throw DbError("存盘失败！", "数据已被修改或删除，请重新查询后再保存！", 0);
+        }
+        const std::string code = valueText(line.column(0));
+        const int64_t qty = valueInt(line.column(1));
+        done.released += valueMoney(line.column(2));
+        done.quantity += qty;
+        while (line.step()) {
+        }
+        if (conn.exec("update Bookinfo set Quantity = Quantity + ?, Times = Times + ? where Code = ?",
+                      {qty, qty, code}) == 0) {
+            // A disc deleted while out comes back as a bare row, as stock changes do.
+            conn.exec("insert into Bookinfo (Code, Quantity, Times) values (?, ?, ?)",
+                      {code, qty, qty});
+        }
+    }
+    for (const Ticked& t : others) {
+        conn.exec(
+            "update DetailBorrow set Remarks = ? where rowid = ? and Billno = ? and Remarks is not ?",
+            {t.remarks, t.rowid, bill, t.remarks});
+    }
+    if (!member.empty()) {
+        // With refund the returned lines' deposit leaves the balance (the refund is paid out of
+        // it, the rest is the rent); return only keeps the deposit and takes the rent.
+        conn.exec("update Readerinfo set Deposit = Deposit - ?, ThisQty = ThisQty - ? where Code = ?",
+                  {withRefund ? done.released : rent, done.quantity, member});
+    }
+    Statement upd = conn.prepare(
+        "update Borrowinfo set ReturnDate = ?1, BeRentSum = BeRentSum + ?2, BackDepo = BackDepo + ?3,"
+        " State = iif(exists (select 1 from DetailBorrow where Billno = ?4 and not IsBack),"
+        " State, '已还') where BillNo = ?4 returning State");
+    upd.bindAll({businessDate, rent, done.refund, bill});
+    if (upd.step()) {
+        done.billClosed = valueText(upd.column(0)) == "已还";
+        while (upd.step()) {
+        }
     }
     return done;
+}
+
+Result<ReturnDone> returnLines(Connection& conn, const Date& businessDate, std::string_view billNo,
+                               const Dataset& lines, Money rent, std::optional<Money> refund) {
+    return guarded(
+        [&] {
+            Transaction tx(conn);
+            ReturnDone done = returnLines(tx, businessDate, billNo, lines, rent, refund);
+            tx.commit();
+            return done;
+        },
+        "存盘失败！");
 }
 
 } // namespace
@@ -210,6 +219,16 @@ Result<ReturnDone> ReturnWithRefund(Connection& conn, const Date& businessDate, 
 Result<ReturnDone> ReturnOnly(Connection& conn, const Date& businessDate, std::string_view billNo,
                               const Dataset& lines, Money rent) {
     return returnLines(conn, businessDate, billNo, lines, rent, std::nullopt);
+}
+
+ReturnDone ReturnWithRefund(Transaction& tx, const Date& businessDate, std::string_view billNo,
+                            const Dataset& lines, Money rent, Money refund) {
+    return returnLines(tx, businessDate, billNo, lines, rent, refund);
+}
+
+ReturnDone ReturnOnly(Transaction& tx, const Date& businessDate, std::string_view billNo, const Dataset& lines,
+                      Money rent) {
+    return returnLines(tx, businessDate, billNo, lines, rent, std::nullopt);
 }
 
 std::string ReturnDoneMessage(const ReturnDone& done, bool withRefund) {

@@ -12,6 +12,7 @@
 namespace shop {
 
 class Connection;
+class Transaction;
 
 // What the operator searches open rental bills by; empty parts do not restrict.
 struct ReturnSearch {
@@ -43,6 +44,11 @@ struct ReturnProposal {
 };
 ReturnProposal ProposeReturn(const Dataset& lines, int rentType, const Date& borrowDate,
                              const Date& businessDate);
+// What a return with nothing to return says: "还碟退押金" with no line listed or ticked, and
+// "仅还碟" with no line ticked or with the rent or deposit box empty.
+inline constexpr std::string_view ChooseLinesToReturn = "请选择还碟明细资料,否则不能存盘!";
+inline constexpr std::string_view ChooseDiscsToReturnOnly = "请选择要还碟片资料,否则不能存盘!";
+
 // "仅还碟" takes the rent from the member's deposit: a bill without a member cannot be returned so.
 bool CanReturnOnly(std::string_view billMemberCode);
 
@@ -67,6 +73,11 @@ Result<ReturnDone> ReturnWithRefund(Connection& conn, const Date& businessDate, 
 // taken from the member's deposit.
 Result<ReturnDone> ReturnOnly(Connection& conn, const Date& businessDate, std::string_view billNo,
                               const Dataset& lines, Money rent);
+// Both inside the caller's open transaction; they throw on failure (a refusal as a refusal).
+ReturnDone ReturnWithRefund(Transaction& tx, const Date& businessDate, std::string_view billNo,
+                            const Dataset& lines, Money rent, Money refund);
+ReturnDone ReturnOnly(Transaction& tx, const Date& businessDate, std::string_view billNo, const Dataset& lines,
+                      Money rent);
 // "还碟成功,租金…,退押金…！" or "还碟成功,租金…！".
 std::string ReturnDoneMessage(const ReturnDone& done, bool withRefund);
 

@@ -42,22 +42,22 @@ Money ProposedInPrice(Connection& conn, std::string_view code, std::string_view 
     return valueMoney(conn.scalar("select InPrice from Bookinfo where Code = ?", {code})).roundedToCents();
 }
 
-std::optional<BillRefusal> CheckStockInLines(const Dataset& lines) {
+Result<void> CheckStockInLines(const Dataset& lines) {
     const int rows = lines.isOpen() ? lines.recordCount() : 0;
     if (rows == 0) {
-        return BillRefusal{"请输入业务明细数据,否则不能保存!", false};
+        return std::unexpected(Error::refusal("请输入业务明细数据,否则不能保存!"));
     }
     const int code = lines.fieldIndex("Code");
     const int qty = lines.fieldIndex("Quantity");
     for (int r = 0; r < rows; ++r) {
-        if (auto missing = MissingCodeRefusal(lines.fieldAt(r, code).asText(), r)) {
-            return missing;
+        if (auto named = CheckLineCode(lines.fieldAt(r, code).asText(), r); !named) {
+            return named;
         }
         if (lines.fieldAt(r, qty).asInt() == 0) {
-            return BillRefusal{lines.fieldAt(r, code).asText() + "数量为零,不能存盘!", true};
+            return std::unexpected(Error::refusalError(lines.fieldAt(r, code).asText() + "数量为零,不能存盘!"));
         }
     }
-    return std::nullopt;
+    return {};
 }
 
 Dataset StockInPrintHeader(Connection& conn, std::string_view billNo) {

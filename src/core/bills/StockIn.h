@@ -24,9 +24,9 @@ public:
 // The price proposed for a disc from a supplier: the last price paid to that supplier, else the
 // disc's purchase price, rounded to cents.
 Money ProposedInPrice(Connection& conn, std::string_view code, std::string_view supplier);
-// Why the lines cannot be saved, or nothing: no lines (a notice); per line, in order, no disc code
-// (a notice, named by its line number) or quantity 0 (an error, named by its disc code).
-std::optional<BillRefusal> CheckStockInLines(const Dataset& lines);
+// Whether the lines can be saved; refused for no lines (a notice) and per line, in order, for no
+// disc code (a notice, named by its line number) or quantity 0 (an error box, named by its code).
+Result<void> CheckStockInLines(const Dataset& lines);
 
 // The report's header and line data of a stored stock-in bill.
 Dataset StockInPrintHeader(Connection& conn, std::string_view billNo);

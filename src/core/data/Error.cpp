@@ -2,8 +2,16 @@
 
 namespace shop {
 
+Error Error::refusal(std::string message, std::string detail) {
+    return Error{std::move(message), std::move(detail), 0, Refusal::Info};
+}
+
+Error Error::refusalError(std::string message, std::string detail) {
+    return Error{std::move(message), std::move(detail), 0, Refusal::ErrorBox};
+}
+
 std::string Error::display() const {
-    if (detail.empty() || detail == message) {
+    if (isRefusal() || detail.empty() || detail == message) {
         return message;
     }
     if (message.empty()) {

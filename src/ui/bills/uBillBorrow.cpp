@@ -371,16 +371,15 @@ bool TFrmBillBorrow::CheckBill() {
         return false;
     }
     m_paid = *paid;
-    const auto refusal = shop::CheckRentalBill(DMData->ADOConnection1(), DMData->session(), AdoqBillDlt,
-                                               EditReader->text().trimmed().toStdString(), m_paid);
-    return !Refused(refusal);
+    // The bill's own rules (lines, stock, deposit) are checked by the save itself.
+    return true;
 }
 
 void TFrmBillBorrow::FillMaster() {
-    m_rules.memberCode = EditReader->text().trimmed().toStdString();
-    m_rules.date = FromQDate(DateTime->date());
-    m_rules.operatorName = EditOpr->text().toStdString();
-    m_rules.paid = m_paid;
+    m_entry.memberCode = EditReader->text().trimmed().toStdString();
+    m_entry.paid = m_paid;
+    m_entry.billDate = FromQDate(DateTime->date());
+    m_entry.operatorName = EditOpr->text().toStdString();
 }
 
 void TFrmBillBorrow::PreparePrint() {
@@ -400,21 +399,19 @@ bool TFrmBillBorrow::SaveRental() {
         bool& flag;
         ~Reset() { flag = false; }
     } reset{m_saving};
-    if (!SaveBill()) {
+    if (!PrepareSave()) {
         return false;
     }
-    PreparePrint();
-    const QString member = EditReader->text().trimmed();
-    bool upgraded = true;
-    if (!member.isEmpty()) {
-        // After the commit: a failure here leaves the rental saved, but no receipt goes out.
-        auto level = shop::UpgradeMemberLevel(DMData->ADOConnection1(), member.toStdString());
-        if (!level) {
-            ShowError(QString::fromStdString(level.error().display()));
-            upgraded = false;
-        }
+    // The one rental save the core proves: its checks, the bill and the member's level together.
+    auto saved = shop::SaveRental(DMData->ADOConnection1(), DMData->session(), AdoqBillDlt, m_entry);
+    if (!saved) {
+        Refused(std::unexpected(saved.error()));
+        return false;
     }
-    if (upgraded && ChkPrint->isChecked()) {
+    ShowSaved(QString::fromStdString(saved->billNo));
+    // Only what is committed is printed.
+    PreparePrint();
+    if (ChkPrint->isChecked()) {
         printReceipt(BillNumber);
     }
     LblStock->clear();

@@ -37,7 +37,8 @@ public:
     void SbtReaderClick();
     void BtRentFindClick();
 
-    // The save with what follows a committed rental: report data, level, receipt.
+    // The rental's save (checks, bill and level upgrade, all in core), then what follows a
+    // committed rental: the window shows it, report data, receipt.
     bool SaveRental();
 
     // The member on the bill as last looked up (empty code: a walk-in customer).
@@ -77,8 +78,9 @@ private:
     QString m_lookedUp;           // the member code m_member was looked up for
     bool m_unknownMember = false; // m_lookedUp matched no member
     shop::Money m_paid;           // the paid box as the check read it
+    shop::RentalEntry m_entry;    // what the save gets besides the lines
     bool m_saving = false;
-    shop::RentalRules m_rules;
+    shop::RentalRules m_rules; // the base's bill steps; a rental itself is saved by SaveRental
 };
 
 } // namespace shop::ui

@@ -154,8 +154,7 @@ void TFrmBillIn::GridEnter() {
 }
 
 bool TFrmBillIn::CheckBill() {
-    const auto refusal = shop::CheckStockInLines(AdoqBillDlt);
-    return !Refused(refusal);
+    return !Refused(shop::CheckStockInLines(AdoqBillDlt));
 }
 
 void TFrmBillIn::FillMaster() {

@@ -199,14 +199,15 @@ int TMDIBaseBill::LineColumn(const QString& field) const {
     return LineModel->columnOf(field);
 }
 
-bool TMDIBaseBill::Refused(const std::optional<shop::BillRefusal>& refusal) {
-    if (!refusal) {
+bool TMDIBaseBill::Refused(const shop::Result<void>& check) {
+    if (check) {
         return false;
     }
-    if (refusal->isError) {
-        ShowError(QString::fromStdString(refusal->message));
+    const QString text = QString::fromStdString(check.error().message);
+    if (check.error().refused == shop::Refusal::ErrorBox) {
+        ShowError(text);
     } else {
-        ShowInfo(QString::fromStdString(refusal->message));
+        ShowInfo(text);
     }
     return true;
 }
@@ -326,7 +327,7 @@ void TMDIBaseBill::BtAddClick() {
     EditNo->setText(NewBill);
 }
 
-bool TMDIBaseBill::SaveBill() {
+bool TMDIBaseBill::PrepareSave() {
     if (!commitGridEditor()) {
         return false; // a refused cell is typed again before anything is saved
     }
@@ -335,19 +336,29 @@ bool TMDIBaseBill::SaveBill() {
         return false;
     }
     FillMaster();
-    const bool isNew = State == 1;
-    auto saved = shop::SaveBill(DMData->ADOConnection1(), Tables, Rules(), AdoqBillDlt, isNew,
-                                EditNo->text().toStdString(), DMData->session().SysDate);
-    if (!saved) {
-        ShowInfo(QString::fromStdString(saved.error().message));
-        return false;
-    }
-    BillNumber = QString::fromStdString(*saved);
+    return true;
+}
+
+void TMDIBaseBill::ShowSaved(const QString& billNo) {
+    BillNumber = billNo;
     LoadBill(BillNumber);
     TMDIBase::SetBrowseButtons();
     BtSave->setEnabled(false);
     setPanelsEnabled(false);
     SetState(0);
+}
+
+bool TMDIBaseBill::SaveBill() {
+    if (!PrepareSave()) {
+        return false;
+    }
+    auto saved = shop::SaveBill(DMData->ADOConnection1(), Tables, Rules(), AdoqBillDlt, State == 1,
+                                EditNo->text().toStdString(), DMData->session().SysDate);
+    if (!saved) {
+        Refused(std::unexpected(saved.error()));
+        return false;
+    }
+    ShowSaved(QString::fromStdString(*saved));
     return true;
 }
 

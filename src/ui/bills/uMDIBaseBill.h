@@ -62,6 +62,11 @@ public:
 
     // The save of a bill; true when it was saved (the bill windows then go on with their own steps).
     bool SaveBill();
+    // The window's steps before core saves: the cell being typed finishes (a refused one stops the
+    // save), the kind's check and its header input. False when the save stops here.
+    bool PrepareSave();
+    // After core saved the bill: it is shown as stored, in browse state.
+    void ShowSaved(const QString& billNo);
     // The disc picker's "加入单据".
     bool AddBookToBill(const QString& code) override;
     // Puts a disc code on the current line and runs the code-entry step (the picker for an
@@ -78,9 +83,9 @@ public:
     // Shows the totals of the lines (the rental window shows rent and deposit instead of amount).
     virtual void RefreshTotals();
     int LineColumn(const QString& field) const;
-    // Shows why a bill cannot be saved (stock and quantity as errors) and answers true; false when
-    // there is nothing to refuse.
-    static bool Refused(const std::optional<shop::BillRefusal>& refusal);
+    // Shows why a bill cannot be saved (a refusal as a notice or an error box, as it says; any
+    // other failure as a notice) and answers true; false when the check passed.
+    static bool Refused(const shop::Result<void>& check);
 
     QFrame* Panel1;
     QFrame* Panel2;

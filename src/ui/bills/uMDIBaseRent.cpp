@@ -6,7 +6,6 @@
 #include "data/Layouts.h"
 #include "framework/uFunction.h"
 
-#include <QAbstractButton>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -293,12 +292,10 @@ bool TMDIBaseRent::FormKeyDown(QKeyEvent* event) {
     }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         event->modifiers() == Qt::NoModifier) {
+        // On a button too: Enter only moves on, it never presses a button (a refund is paid by F2
+        // or a click, not by the Enter that went one box too far).
         QWidget* focus = focusWidget();
-        if (auto* button = qobject_cast<QAbstractButton*>(focus)) {
-            button->click();
-        } else {
-            FocusNext(focus ? focus : this);
-        }
+        FocusNext(focus ? focus : this);
         return true;
     }
     return false;

@@ -78,7 +78,7 @@ protected:
     virtual void AdoqBillMastAfterScroll() {}
     // The operator ticked or unticked a line.
     virtual void AdoqBillDltIsBackChange() {}
-    // Enter moves on to the next control (a button is pressed).
+    // Enter moves on to the next control, from a button as from a box.
     bool FormKeyDown(QKeyEvent* event) override;
 
 private:

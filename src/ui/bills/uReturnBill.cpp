@@ -234,10 +234,23 @@ std::optional<shop::Money> TFrmReturnBill::amountOf(QLineEdit* box, const char* 
 
 void TFrmReturnBill::finishReturn(bool withRefund) {
     CommitLineEdit();
+    const auto nothingToReturn = [withRefund] {
+        const std::string_view text = withRefund ? shop::ChooseLinesToReturn : shop::ChooseDiscsToReturnOnly;
+        ShowInfo(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    };
     if (!HasCurrentBill() || !AdoqBillDlt.isOpen() || AdoqBillDlt.isEmpty()) {
-        ShowInfo(withRefund ? QStringLiteral("请选择还碟明细资料,否则不能存盘!")
-                            : QStringLiteral("请选择要还碟片资料,否则不能存盘!"));
+        nothingToReturn();
         return;
+    }
+    // 仅还碟 with the rent or the deposit box emptied: nothing chosen to return.
+    if (!withRefund) {
+        for (QLineEdit* e : {EditRentsum, EditDeposum}) {
+            if (e->text().trimmed().isEmpty()) {
+                nothingToReturn();
+                e->setFocus();
+                return;
+            }
+        }
     }
     const auto rent = amountOf(EditRentsum, "本次租金");
     if (!rent || !amountOf(EditDeposum, "可用押金")) {

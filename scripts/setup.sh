@@ -45,7 +45,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libqt6svg6 \
     libsodium-dev libxlsxwriter-dev \
     libgtest-dev libgmock-dev libbenchmark-dev \
-    fonts-noto-cjk xvfb xauth imagemagick poppler-utils xdg-utils >/dev/null
+    fonts-noto-cjk xvfb xauth imagemagick poppler-utils xdg-utils xdotool openbox >/dev/null
 
 $SUDO apt-get install -y -qq --no-install-recommends -t bookworm-backports \
     libsqlcipher-dev sqlcipher >/dev/null

@@ -1,6 +1,7 @@
 // Companion tool of the shop program: builds a delivered database, fills one with demo data.
 //   shoptool create <database> [--sql <folder>]
 //   shoptool demo <database> [--size N] [--discs N] [--members N] [--days N] [--seed N] [--start yyyy-mm-dd]
+//   shoptool sql <database> "<statement>"   (one statement; rows printed tab-separated)
 
 #include "app/DemoData.h"
 #include "data/Connection.h"
@@ -25,13 +26,29 @@ int usage() {
                  "用法:\n"
                  "  shoptool create <数据库文件> [--sql <脚本目录>]\n"
                  "  shoptool demo <数据库文件> [--size N] [--discs N] [--members N] [--days N] [--seed N]"
-                 " [--start yyyy-mm-dd]\n");
+                 " [--start yyyy-mm-dd]\n"
+                 "  shoptool sql <数据库文件> \"<一条SQL语句>\"\n");
     return 2;
 }
 
 bool toInt(std::string_view s, int& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size() && out >= 0;
+}
+
+// One statement of the caller's own on the keyed database (tests prepare and read a database with
+// it, so no script has to know the key). Rows go to stdout, cells separated by tabs, null as empty.
+int runSql(const std::string& dbPath, std::string_view sql) {
+    shop::Connection conn;
+    conn.open(dbPath);
+    shop::Statement st = conn.prepare(sql);
+    while (st.step()) {
+        for (int i = 0; i < st.columnCount(); ++i) {
+            std::printf(i == 0 ? "%s" : "\t%s", shop::valueText(st.column(i)).c_str());
+        }
+        std::printf("\n");
+    }
+    return 0;
 }
 
 } // namespace
@@ -44,6 +61,9 @@ int main(int argc, char** argv) {
     const std::string_view command = args[0];
     const std::string dbPath(args[1]);
     try {
+        if (command == "sql") {
+            return args.size() == 3 ? runSql(dbPath, args[2]) : usage();
+        }
         if (command == "create") {
             std::filesystem::path sqlDir = SHOP_SQL_DIR;
             for (size_t i = 2; i < args.size(); ++i) {

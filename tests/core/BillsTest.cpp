@@ -214,6 +214,7 @@ TEST_F(BillsTest, ARefusalInsideTheSaveKeepsItsMessageAndKind) {
         ds.append();
         ds.setField("Code", "D1");
         ds.setField("Quantity", 2);
+        ds.setField("Price", Money::fromYuan(8));
         ds.post();
         ThrowingRules rules;
         rules.fail = c.fail;

@@ -473,5 +473,15 @@ TEST_F(RentalTest, PrintDataAndReceiptOfAStoredBill) {
     EXPECT_FALSE(RentalReceiptOf(db, "ZJ000000001"));
 }
 
+// A refusal that names a disc cuts a pasted code to a few characters instead of echoing it whole.
+TEST_F(RentalTest, ARefusalEchoesAPastedCodeCut) {
+    Dataset lines = rentalLines({{std::string(30000, 'X'), 1}});
+    auto refused = CheckRentalBill(db, session, lines, "", Money());
+    ASSERT_FALSE(refused);
+    EXPECT_LT(refused.error().message.size(), 120u);
+    EXPECT_NE(refused.error().message.find("没有库存数量"), std::string::npos);
+}
+
 } // namespace
 } // namespace shop::test
+

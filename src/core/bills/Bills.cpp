@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <type_traits>
 
 namespace shop {
 
@@ -203,7 +204,13 @@ T sumColumn(const Dataset& lines, std::string_view field, Read read) {
     }
     const int rows = lines.recordCount() + (lines.mode() == Dataset::Mode::Insert ? 1 : 0);
     for (int r = 0; r < rows; ++r) {
-        sum += read(lines.fieldAt(r, f));
+        if constexpr (std::is_integral_v<T>) {
+            if (__builtin_add_overflow(sum, read(lines.fieldAt(r, f)), &sum)) {
+                throw DbError("数量超出范围!", "quantity total overflows");
+            }
+        } else {
+            sum += read(lines.fieldAt(r, f)); // Money checks its own sums
+        }
     }
     return sum;
 }

@@ -1,6 +1,7 @@
 #include "Rental.h"
 
 #include "Stock.h"
+#include "data/Bounds.h"
 #include "data/Connection.h"
 #include "data/Text.h"
 
@@ -139,10 +140,11 @@ Result<void> CheckRentalBill(Connection& conn, const Session& session, const Dat
     const int qty = lines.fieldIndex("Quantity");
     const int price = lines.fieldIndex("Price");
     for (int r = 0; r < rows; ++r) {
-        const std::string c = lines.fieldAt(r, code).asText();
-        if (auto named = CheckLineCode(c, r); !named) {
+        const std::string stored = lines.fieldAt(r, code).asText();
+        if (auto named = CheckLineCode(stored, r); !named) {
             return named;
         }
+        const std::string c = Excerpt(stored); // a message names the disc, never a whole paste
         const int64_t q = lines.fieldAt(r, qty).asInt();
         if (q == 0) {
             return std::unexpected(Error::refusalError(c + "数量为零,不能存盘!"));
@@ -156,7 +158,7 @@ Result<void> CheckRentalBill(Connection& conn, const Session& session, const Dat
             return std::unexpected(Error::refusalError(c + "押金单价不能为负数,不能存盘!"));
         }
         if (!session.SysIfcheck) {
-            const auto disc = LookupBook(conn, c);
+            const auto disc = LookupBook(conn, stored);
             if (!disc) {
                 return std::unexpected(Error::refusalError(c + " 没有库存数量!"));
             }

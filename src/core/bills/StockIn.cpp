@@ -1,6 +1,7 @@
 #include "StockIn.h"
 
 #include "Stock.h"
+#include "data/Bounds.h"
 #include "data/Connection.h"
 
 namespace shop {
@@ -54,7 +55,7 @@ Result<void> CheckStockInLines(const Dataset& lines) {
             return named;
         }
         if (lines.fieldAt(r, qty).asInt() == 0) {
-            return std::unexpected(Error::refusalError(lines.fieldAt(r, code).asText() + "数量为零,不能存盘!"));
+            return std::unexpected(Error::refusalError(Excerpt(lines.fieldAt(r, code).asText()) + "数量为零,不能存盘!"));
         }
     }
     return {};

@@ -79,7 +79,12 @@ bool RunGuarded(const std::function<void()>& body) {
         body();
         return true;
     } catch (const shop::DbError& e) {
-        ShowError(QString::fromStdString(e.error().display()));
+        // A rule saying no is shown as its kind; anything else is the general error box.
+        if (e.error().refused == shop::Refusal::Info) {
+            ShowInfo(QString::fromStdString(e.error().message));
+        } else {
+            ShowError(QString::fromStdString(e.error().display()));
+        }
     } catch (const std::exception& e) {
         ShowError(QString::fromLocal8Bit(e.what()));
     }

@@ -7,6 +7,9 @@
 #include "bills/uBillBorrow.h"
 #include "bills/uBillIn.h"
 #include "bills/uFindBook.h"
+#include "bills/uReturnBill.h"
+#include "bills/Rental.h"
+#include "data/Dataset.h"
 #include "data/Connection.h"
 #include "framework/uGridDelegate.h"
 
@@ -179,6 +182,50 @@ private slots:
             cellRefused<TFrmBillIn>();
         }
     }
+    // The return window's keys while a remark is still being typed in a line: the remark is kept,
+    // the real boxes come and go, and nothing is left half done.
+    void returnKeysWhileTypingARemark_data() {
+        QTest::addColumn<int>("keyCode");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("state");
+        QTest::addRow("F2 还碟退押金") << int(Qt::Key_F2) << "还碟成功" << "已还";
+        QTest::addRow("F3 仅还碟") << int(Qt::Key_F3) << "还碟成功" << "已还";
+    }
+    void returnKeysWhileTypingARemark() {
+        QFETCH(int, keyCode);
+        QFETCH(QString, box);
+        QFETCH(QString, state);
+        Folder folder;
+        shop::Dataset lines =
+            shop::OpenBillLines(folder.db(), shop::BillTables{"Borrowinfo", "DetailBorrow", "BillNo"}, "");
+        lines.append();
+        lines.setField("Code", "D001");
+        lines.setField("Quantity", 1);
+        shop::FillRentalLine(lines, folder.dm().session(), *shop::LookupBook(folder.db(), "D001"), {});
+        lines.post();
+        auto saved = shop::SaveRental(folder.db(), folder.dm().session(), lines, "M1", shop::Money());
+        QVERIFY(saved);
+        TFrmReturnBill w;
+        showActive(w);
+        w.EditReader->setText(QStringLiteral("M1"));
+        w.BtFind->click();
+        QVERIFY(w.DltModel->setData(w.DltModel->index(0, w.LineColumn(QStringLiteral("IsBack"))), Qt::Checked,
+                                    Qt::CheckStateRole));
+        w.DBGrid2->setFocus();
+        w.DBGrid2->setCurrentIndex(w.DltModel->index(0, w.LineColumn(QStringLiteral("Remarks"))));
+        QTest::keyClick(w.DBGrid2, Qt::Key_A);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_B);
+        QVERIFY(w.DBGrid2->indexWidget(w.DBGrid2->currentIndex()));
+        Seen seen;
+        answerBox(seen);
+        key(w, Qt::Key(keyCode));
+        QTRY_VERIFY(seen.box.startsWith(box));
+        QTest::qWait(20);
+        QCOMPARE(QString::fromStdString(shop::valueText(folder.db().scalar("select State from Borrowinfo"))), state);
+        QCOMPARE(QString::fromStdString(shop::valueText(folder.db().scalar("select Remarks from DetailBorrow"))),
+                 QStringLiteral("ab"));
+    }
+
     // Leaving the grid while an unknown code is still in its editor: the picker comes once the
     // editor is gone.
     void leavingTheGridWithAnUnknownCode() {

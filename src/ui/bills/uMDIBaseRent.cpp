@@ -260,6 +260,7 @@ void TMDIBaseRent::CommitLineEdit() {
     if (QWidget* editor = DBGrid2->indexWidget(DBGrid2->currentIndex())) {
         editor->clearFocus(); // the delegate hands the text over as the editor loses the focus
     }
+    DltModel->flushAfterEdit(); // the editor is gone: what the edit sets off runs now
     if (AdoqBillDlt.isOpen()) {
         AdoqBillDlt.post();
     }

@@ -44,7 +44,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
     build-essential g++ cmake ninja-build pkg-config git \
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libqt6svg6 \
     libsodium-dev libxlsxwriter-dev \
-    libgtest-dev libgmock-dev libbenchmark-dev \
+    libgtest-dev libgmock-dev libbenchmark-dev clang-format \
     fonts-noto-cjk xvfb xauth imagemagick poppler-utils xdg-utils xdotool openbox >/dev/null
 
 $SUDO apt-get install -y -qq --no-install-recommends -t bookworm-backports \

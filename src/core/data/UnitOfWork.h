@@ -11,11 +11,9 @@ namespace shop {
 // A rule's answer: nothing when the action may go on, else the refusal that says why.
 using RuleCheck = Result<void>;
 
-// Refusals are made and raised here only, so that how a refusal is marked changes in one place.
-
-// A rule saying no, with the operator's message.
-inline Error Refusal(std::string message) {
-    return Error{std::move(message), {}, 0};
+// A rule saying no, with the operator's message (shown as information).
+inline Error Refuse(std::string message) {
+    return Error::refusal(std::move(message));
 }
 
 // Inside an action's body: stops the action when the check refused. The transaction rolls back

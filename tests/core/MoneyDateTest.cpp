@@ -80,6 +80,16 @@ TEST(Money, FourDecimalsAreExact) {
     EXPECT_EQ(Money::parse("1.6")->toString4(), "1.6000");
 }
 
+// Whole yuan as a report's integer format shows an amount: half away from zero, as "0.00" rounds.
+TEST(Money, RoundedToYuan) {
+    const std::pair<const char*, int64_t> cases[] = {
+        {"2.4999", 2}, {"2.5", 3}, {"-2.5", -3}, {"-2.4999", -2}, {"0", 0}, {"899999999999.5", 900000000000},
+    };
+    for (const auto& [text, yuan] : cases) {
+        EXPECT_EQ(Money::parse(text)->roundedToYuan(), yuan) << text;
+    }
+}
+
 TEST(Money, RebateAndRounding) {
     const Money rent = Money::fromYuan(2);
     EXPECT_EQ(rent.timesFactor(*Money::parse("0.8")).toString(), "1.60");

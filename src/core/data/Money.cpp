@@ -125,6 +125,10 @@ Money Money::roundedToCents() const {
     return Money(divRound(m_value, 100) * 100);
 }
 
+int64_t Money::roundedToYuan() const {
+    return divRound(m_value, Scale);
+}
+
 Money Money::timesFactor(Money factor) const {
     // Both sides carry four decimals; the product carries eight. Int128 keeps it exact.
     const Int128 product = static_cast<Int128>(m_value) * factor.m_value;

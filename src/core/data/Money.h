@@ -41,6 +41,8 @@ public:
 
     // Rounded to whole cents, half away from zero (prices proposed on bill lines).
     Money roundedToCents() const;
+    // Whole yuan, rounded half away from zero (as the two-decimal text rounds).
+    int64_t roundedToYuan() const;
     // Multiplied by a factor that itself has four decimals (a level's rebate, stored as Money),
     // rounded half away from zero to four decimals.
     Money timesFactor(Money factor) const;

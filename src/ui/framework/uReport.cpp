@@ -52,10 +52,7 @@ QString moneyText(shop::Money m) {
 
 // Whole units, rounded half away from zero, as the two-decimal text rounds.
 QString integerText(shop::Money m) {
-    const int64_t raw = m.raw();
-    const int64_t half = shop::Money::Scale / 2;
-    const int64_t units = (raw >= 0 ? raw + half : raw - half) / shop::Money::Scale;
-    return QString::number(units);
+    return QString::number(m.roundedToYuan());
 }
 
 // The printing face is pinned: the fallback would pick Japanese glyph forms.

@@ -4,6 +4,7 @@
 #include "data/Connection.h"
 #include "data/Layouts.h"
 #include "data/Text.h"
+#include "data/UnitOfWork.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -108,14 +109,9 @@ std::string SaveBill(Transaction& tx, const BillTables& tables, BillRules& rules
 Result<std::string> SaveBill(Connection& conn, const BillTables& tables, BillRules& rules, Dataset& lines,
                              bool isNew, const std::string& editNo, const Date& businessDate) {
     const int current = lines.recNo();
-    auto saved = guarded(
-        [&] {
-            Transaction tx(conn);
-            std::string billNo = SaveBill(tx, tables, rules, lines, isNew, editNo, businessDate);
-            tx.commit();
-            return billNo;
-        },
-        "存盘失败！");
+    auto saved = InTransaction(conn, "存盘失败！", [&](Transaction& tx) {
+        return SaveBill(tx, tables, rules, lines, isNew, editNo, businessDate);
+    });
     if (!saved) {
         // The bill stays on screen for another try: back on the line the operator was on, not
         // past the last one where the save's walk over the lines stopped.
@@ -128,27 +124,21 @@ Result<std::string> SaveBill(Connection& conn, const BillTables& tables, BillRul
     return *saved;
 }
 
-Result<void> DeleteBill(Connection& conn, const BillTables& tables, BillRules& rules, const std::string& billNo) {
-    Dataset lines;
-    auto done = guarded(
-        [&] {
-            Transaction tx(conn);
-            const std::string master = checkedTable(conn, tables.master);
-            lines = OpenBillLines(conn, tables, billNo);
-            while (!lines.isEmpty()) {
-                lines.first();
-                rules.UndoLine(conn, lines);
-                lines.remove();
-            }
-            lines.applyUpdates(tx, tables.detail, {"rowid"});
-            conn.exec("delete from " + master + " where \"" + tables.keyField + "\" = ?", {billNo});
-            tx.commit();
-        },
-        "删除出错！");
-    if (!done) {
-        return std::unexpected(done.error());
+void DeleteBill(Transaction& tx, const BillTables& tables, BillRules& rules, const std::string& billNo) {
+    Connection& conn = tx.connection();
+    const std::string master = checkedTable(conn, tables.master);
+    Dataset lines = OpenBillLines(conn, tables, billNo);
+    while (!lines.isEmpty()) {
+        lines.first();
+        rules.UndoLine(conn, lines);
+        lines.remove();
     }
-    return {};
+    lines.applyUpdates(tx, tables.detail, {"rowid"});
+    conn.exec("delete from " + master + " where \"" + tables.keyField + "\" = ?", {billNo});
+}
+
+Result<void> DeleteBill(Connection& conn, const BillTables& tables, BillRules& rules, const std::string& billNo) {
+    return InTransaction(conn, "删除出错！", [&](Transaction& tx) { DeleteBill(tx, tables, rules, billNo); });
 }
 
 Dataset OpenBillLines(Connection& conn, const BillTables& tables, std::string_view billNo) {

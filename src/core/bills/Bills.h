@@ -63,6 +63,8 @@ Result<std::string> SaveBill(Connection& conn, const BillTables& tables, BillRul
 // throws on failure, and the lines' pending changes stay pending until the caller's commit.
 std::string SaveBill(Transaction& tx, const BillTables& tables, BillRules& rules, Dataset& lines, bool isNew,
                      const std::string& editNo, const Date& businessDate);
+// The body of a bill's deletion inside the caller's open transaction.
+void DeleteBill(Transaction& tx, const BillTables& tables, BillRules& rules, const std::string& billNo);
 // Deletes a stored bill, its lines (UndoLine first for each) and its header, in one transaction.
 Result<void> DeleteBill(Connection& conn, const BillTables& tables, BillRules& rules, const std::string& billNo);
 

@@ -1,5 +1,7 @@
 #include "uSysDate.h"
 
+#include "framework/uAdapters.h"
+
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -8,14 +10,6 @@
 #include <QVBoxLayout>
 
 namespace shop::ui {
-
-QDate ToQDate(const shop::Date& d) {
-    return QDate(d.year(), int(d.month()), int(d.day()));
-}
-
-shop::Date FromQDate(const QDate& d) {
-    return shop::Date(d.year(), unsigned(d.month()), unsigned(d.day()));
-}
 
 TFrmSysDate::TFrmSysDate(shop::Session& session, QWidget* parent) : TFrmBase(parent), m_session(session) {
     setObjectName(QStringLiteral("FrmSysDate"));

@@ -1,7 +1,7 @@
 #include "uLogin.h"
 
 #include "admin/Operators.h"
-#include "uDMData.h"
+#include "framework/uDMData.h"
 #include "framework/uFunction.h"
 
 #include <QComboBox>

@@ -6,10 +6,10 @@
 #include "bills/uBillIn.h"
 #include "bills/uBookExceedList.h"
 #include "bills/uReturnBill.h"
+#include "framework/uDMData.h"
 #include "framework/uFunction.h"
 #include "members/uReaderTypeData.h"
 #include "uAbout.h"
-#include "uDMData.h"
 #include "uLogin.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "uBillIn.h"
 
-#include "admin/uSysDate.h"
-#include "app/uDMData.h"
+#include "framework/uAdapters.h"
+#include "framework/uDMData.h"
 #include "framework/uFindCode.h"
 #include "framework/uFunction.h"
 
@@ -26,11 +26,7 @@ TFrmBillIn::TFrmBillIn(QWidget* parent) : TMDIBaseBill(parent) {
     EditSupplier->setBorderType(TMyEdit::btUnder);
     EditSupplier->setMaxLength(100);
     EditSupplier->setMinimumWidth(160);
-    SpeedButton2 = new QToolButton(Panel2);
-    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-    SpeedButton2->setText(QStringLiteral("…"));
-    SpeedButton2->setToolTip(QStringLiteral("点击按钮或按+/F5键选择设定数据"));
-    SpeedButton2->setFocusPolicy(Qt::NoFocus);
+    SpeedButton2 = MakePickButton(Panel2, "SpeedButton2");
     DateTime = new QDateEdit(Panel2);
     DateTime->setObjectName(QStringLiteral("DateTime"));
     DateTime->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

@@ -1,8 +1,8 @@
 #include "uFindBill.h"
 
-#include "admin/uSysDate.h"
-#include "app/uDMData.h"
 #include "bills/Bills.h"
+#include "framework/uAdapters.h"
+#include "framework/uDMData.h"
 #include "framework/uFunction.h"
 
 #include <QDateEdit>

@@ -1,8 +1,8 @@
 #include "uFindBook.h"
 
 #include "BillLineSink.h"
-#include "app/uDMData.h"
 #include "catalogue/Lookups.h"
+#include "framework/uDMData.h"
 #include "framework/uFunction.h"
 
 #include <QHBoxLayout>

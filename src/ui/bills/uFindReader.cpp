@@ -1,7 +1,7 @@
 #include "uFindReader.h"
 
-#include "app/uDMData.h"
 #include "catalogue/Lookups.h"
+#include "framework/uDMData.h"
 #include "framework/uFunction.h"
 
 namespace shop::ui {

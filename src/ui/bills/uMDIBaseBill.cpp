@@ -1,11 +1,12 @@
 #include "uMDIBaseBill.h"
 
-#include "app/uDMData.h"
 #include "bills/uFindBill.h"
 #include "bills/uFindBook.h"
 #include "data/Bounds.h"
 #include "data/Connection.h"
 #include "data/Error.h"
+#include "framework/uAdapters.h"
+#include "framework/uDMData.h"
 #include "framework/uFunction.h"
 #include "framework/uGridDelegate.h"
 #include "framework/uReportRun.h"
@@ -228,8 +229,8 @@ void TMDIBaseBill::OpenLines(const QString& billNo) {
 
 void TMDIBaseBill::RefreshTotals() {
     const shop::BillTotals t = shop::TotalsOf(AdoqBillDlt);
-    Edit1->setText(QString::fromStdString(shop::Money::fromYuan(t.quantity).toString()));
-    Edit2->setText(QString::fromStdString(t.sums.toString()));
+    Edit1->setText(MoneyText(shop::Money::fromYuan(t.quantity)));
+    Edit2->setText(MoneyText(t.sums));
 }
 
 void TMDIBaseBill::SetBrowseButtons() {

@@ -32,6 +32,15 @@ QToolButton* MakeToolButton(QWidget* parent, const char* name, const QString& ca
     return b;
 }
 
+QToolButton* MakePickButton(QWidget* parent, const char* name) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(QStringLiteral("…"));
+    b->setToolTip(QStringLiteral("点击按钮或按+/F5键选择设定数据"));
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
 void FocusNext(QWidget* w) {
     if (!w) {
         return;

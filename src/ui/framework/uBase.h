@@ -18,6 +18,8 @@ namespace shop::ui {
 
 // A text tool button of the windows' tool bars, named for its layout and tests.
 QToolButton* MakeToolButton(QWidget* parent, const char* name, const QString& caption, const QString& hint);
+// The "…" button beside a box that opens its picker; the box keeps the focus (+ and F5 open it too).
+QToolButton* MakePickButton(QWidget* parent, const char* name);
 
 // The base of every window: InitForm on every show, Esc closes.
 class TFrmBase : public QDialog {

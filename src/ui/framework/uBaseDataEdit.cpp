@@ -1,7 +1,7 @@
 #include "uBaseDataEdit.h"
 
-#include "app/uDMData.h"
 #include "data/Records.h"
+#include "uDMData.h"
 #include "uFunction.h"
 
 #include <QAbstractButton>

@@ -1,10 +1,10 @@
 #include "uMDIBaseData.h"
 
-#include "app/uDMData.h"
 #include "data/Connection.h"
 #include "data/Error.h"
 #include "data/Layouts.h"
 #include "data/Records.h"
+#include "uDMData.h"
 #include "uFunction.h"
 #include "uLxExcelExport.h"
 #include "uReportRun.h"

@@ -48,7 +48,7 @@ void TFrmSysDate::done(int result) {
 }
 
 bool TFrmSysDate::FormKeyDown(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (IsEnterKey(event)) {
         if (focusWidget() == BitBtn1) {
             BitBtn1->click();
         } else {

@@ -100,10 +100,6 @@ shop::Session& TFrmMain::session() const {
     return m_dm.session();
 }
 
-void TFrmMain::notReady() {
-    ShowInfo(QStringLiteral("该功能尚未完成"));
-}
-
 void TFrmMain::buildMenu() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
@@ -213,7 +209,7 @@ void TFrmMain::buildMenu() {
                        NOut, NQryBorrow, NQryOut, NQryIn, NBorrowList, NBorrowList1, NDayBorrow, NDayReturn,
                        NDayIn, NDayOut, NQryStatDlt, NQryStatTotal, NChangePassword, NOperatorRight, NParameter,
                        NCopa, NBackup, NRestore, NClearData}) {
-        connect(a, &QAction::triggered, this, [this] { notReady(); });
+        connect(a, &QAction::triggered, this, [] { ShowNotYetDone(); });
     }
     connect(NExit, &QAction::triggered, this, &QWidget::close);
     connect(NChangeOperator, &QAction::triggered, this, [this] { NChangeOperatorClick(); });

@@ -36,15 +36,6 @@ QLineEdit* moneyBox(QWidget* parent, const char* name, bool readOnly) {
     return e;
 }
 
-bool isPickKey(const QKeyEvent* key) {
-    return (key->key() == Qt::Key_Plus && (key->modifiers() & Qt::KeypadModifier)) ||
-           key->key() == Qt::Key_F5;
-}
-
-bool isEnter(const QKeyEvent* key) {
-    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-}
-
 // Focus that goes to a dialog or a menu comes back: only a real move away is leaving the box.
 bool leavesForGood(const QEvent* event) {
     const auto reason = static_cast<const QFocusEvent*>(event)->reason();
@@ -220,7 +211,7 @@ void TFrmBillBorrow::setMember(const shop::RentalMember& member) {
     ShowMoney(EditDepo, member.available());
     // Lines entered before the member changed take his discount, never the one before him.
     if (AdoqBillDlt.isOpen() && !AdoqBillDlt.isEmpty()) {
-        if (AdoqBillDlt.mode() == shop::Dataset::Mode::Insert && AdoqBillDlt.field("Code").asText().empty()) {
+        if (AdoqBillDlt.mode() == shop::Dataset::Mode::Insert && !CurrentLineHasDisc()) {
             AdoqBillDlt.cancel();
         }
         shop::RepriceRentalLines(DMData->ADOConnection1(), AdoqBillDlt, DMData->session(), member.rebate);
@@ -290,7 +281,7 @@ void TFrmBillBorrow::SbtReaderClick() {
 
 void TFrmBillBorrow::BtRentFindClick() {
     if (!EditReader->text().trimmed().isEmpty()) {
-        ShowInfo(QStringLiteral("该功能尚未完成"));
+        ShowNotYetDone();
     }
 }
 
@@ -298,11 +289,11 @@ bool TFrmBillBorrow::eventFilter(QObject* watched, QEvent* event) {
     const bool memberBox = watched == EditReader || watched == EditName;
     if (event->type() == QEvent::KeyPress && (memberBox || watched == EditBepay)) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (memberBox && isPickKey(key)) {
+        if (memberBox && IsPickKey(key)) {
             RunGuarded([this] { SpeedButton2Click(); });
             return true;
         }
-        if (isEnter(key)) {
+        if (IsEnterKey(key)) {
             RunGuarded([&] {
                 // An unknown member is said at once, and the operator stays to correct the code.
                 if (watched != EditReader || EditReader->text().trimmed() == m_lookedUp || syncMember()) {

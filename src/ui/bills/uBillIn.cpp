@@ -107,11 +107,11 @@ void TFrmBillIn::SpeedButton2Click() {
 bool TFrmBillIn::eventFilter(QObject* watched, QEvent* event) {
     if (watched == EditSupplier && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Plus && (key->modifiers() & Qt::KeypadModifier)) || key->key() == Qt::Key_F5) {
+        if (IsPickKey(key)) {
             SpeedButton2Click();
             return true;
         }
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        if (IsEnterKey(key)) {
             if (AdoqBillDlt.isOpen() && AdoqBillDlt.isEmpty() && AdoqBillDlt.mode() != shop::Dataset::Mode::Insert) {
                 AdoqBillDlt.append();
                 LineModel->refresh();
@@ -139,10 +139,7 @@ void TFrmBillIn::LineValueChanged(const QString& field) {
 void TFrmBillIn::GridEnter() {
     const QModelIndex current = DBGrid1->currentIndex();
     const bool inCode = current.isValid() && current.column() == LineColumn(QStringLiteral("Code"));
-    const bool appending = AdoqBillDlt.mode() == shop::Dataset::Mode::Insert;
-    const bool hasCode = AdoqBillDlt.isOpen() && (appending ? !AdoqBillDlt.field("Code").asText().empty()
-                                                            : !CurrentLineCode().isEmpty());
-    if (inCode && hasCode) {
+    if (inCode && CurrentLineHasDisc()) {
         focusLineCell(current.row(), QStringLiteral("Quantity")); // the quantity is typed next
         return;
     }

@@ -11,7 +11,7 @@ namespace {
 // The member dialog does not exist yet; when it does, run it in add mode here and return the
 // code it saved last.
 QString RunReaderAdd(QWidget* /*parent*/) {
-    ShowInfo(QStringLiteral("该功能尚未完成"));
+    ShowNotYetDone();
     return {};
 }
 

@@ -21,13 +21,6 @@ bool isField(const QString& a, const char* b) {
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
 
-QFrame* panel(QWidget* parent, const char* name) {
-    auto* f = new QFrame(parent);
-    f->setObjectName(QString::fromLatin1(name));
-    f->setFrameShape(QFrame::StyledPanel);
-    return f;
-}
-
 QTableView* grid(QWidget* parent, const char* name) {
     auto* g = new QTableView(parent);
     g->setObjectName(QString::fromLatin1(name));
@@ -81,7 +74,7 @@ TMDIBaseRent::TMDIBaseRent(QWidget* parent)
     Splitter->setStretchFactor(1, 3);
     main->addWidget(Splitter, 1);
 
-    PanelBottom = panel(this, "PanelBottom");
+    PanelBottom = MakePanel(this, "PanelBottom");
     main->addWidget(PanelBottom);
 
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -245,12 +238,10 @@ bool TMDIBaseRent::FormKeyDown(QKeyEvent* event) {
     if (TFrmBase::FormKeyDown(event)) {
         return true;
     }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        event->modifiers() == Qt::NoModifier) {
+    if (IsEnterKey(event) && event->modifiers() == Qt::NoModifier) {
         // On a button too: Enter only moves on, it never presses a button (a refund is paid by F2
         // or a click, not by the Enter that went one box too far).
-        QWidget* focus = focusWidget();
-        FocusNext(focus ? focus : this);
+        EnterAsTab(this);
         return true;
     }
     return false;

@@ -301,8 +301,7 @@ bool TFrmReturnBill::FormKeyDown(QKeyEvent* event) {
 bool TFrmReturnBill::eventFilter(QObject* watched, QEvent* event) {
     if (watched == EditReader && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Plus && (key->modifiers() & Qt::KeypadModifier)) ||
-            key->key() == Qt::Key_F5) {
+        if (IsPickKey(key)) {
             RunGuarded([this] { SpeedButton2Click(); });
             return true;
         }

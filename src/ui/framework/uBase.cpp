@@ -57,6 +57,37 @@ void FocusNext(QWidget* w) {
     }
 }
 
+void EnterAsTab(QWidget* window) {
+    QWidget* focus = window->focusWidget();
+    FocusNext(focus ? focus : window);
+}
+
+QFrame* MakePanel(QWidget* parent, const char* name) {
+    auto* f = new QFrame(parent);
+    f->setObjectName(QString::fromLatin1(name));
+    f->setFrameShape(QFrame::StyledPanel);
+    return f;
+}
+
+QLabel* MakeCaptionLabel(QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("LbCaption"));
+    QFont big = label->font();
+    big.setPointSize(big.pointSize() + 6);
+    big.setBold(true);
+    label->setFont(big);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+bool IsEnterKey(const QKeyEvent* key) {
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+bool IsPickKey(const QKeyEvent* key) {
+    return (key->key() == Qt::Key_Plus && (key->modifiers() & Qt::KeypadModifier)) || key->key() == Qt::Key_F5;
+}
+
 // TFrmBase -------------------------------------------------------------------------------------
 
 TFrmBase::TFrmBase(QWidget* parent) : QDialog(parent) {
@@ -122,7 +153,7 @@ void TFrmBase::keyPressEvent(QKeyEvent* event) {
         return;
     }
     // QDialog would take Enter for its default button and Esc for reject; the windows decide.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape) {
+    if (IsEnterKey(event) || event->key() == Qt::Key_Escape) {
         event->ignore();
         return;
     }
@@ -130,17 +161,6 @@ void TFrmBase::keyPressEvent(QKeyEvent* event) {
 }
 
 // TMDIBase -------------------------------------------------------------------------------------
-
-namespace {
-
-QFrame* panel(QWidget* parent, const char* name) {
-    auto* f = new QFrame(parent);
-    f->setObjectName(QString::fromLatin1(name));
-    f->setFrameShape(QFrame::StyledPanel);
-    return f;
-}
-
-} // namespace
 
 TMDIBase::TMDIBase(QWidget* parent) : TFrmBase(parent) {
     resize(760, 520);
@@ -156,15 +176,9 @@ TMDIBase::TMDIBase(QWidget* parent) : TFrmBase(parent) {
     strip->addStretch();
     main->addLayout(strip);
 
-    PanelTitle = panel(this, "PanelTitle");
+    PanelTitle = MakePanel(this, "PanelTitle");
     auto* titleLayout = new QHBoxLayout(PanelTitle);
-    LbCaption = new QLabel(PanelTitle);
-    LbCaption->setObjectName(QStringLiteral("LbCaption"));
-    QFont big = LbCaption->font();
-    big.setPointSize(big.pointSize() + 6);
-    big.setBold(true);
-    LbCaption->setFont(big);
-    LbCaption->setAlignment(Qt::AlignCenter);
+    LbCaption = MakeCaptionLabel(PanelTitle);
     titleLayout->addWidget(LbCaption);
     main->addWidget(PanelTitle);
 
@@ -175,11 +189,11 @@ TMDIBase::TMDIBase(QWidget* parent) : TFrmBase(parent) {
     DBGrid1->verticalHeader()->setDefaultSectionSize(22);
     main->addWidget(DBGrid1, 1);
 
-    PanelBottom = panel(this, "PanelBottom");
+    PanelBottom = MakePanel(this, "PanelBottom");
     new QVBoxLayout(PanelBottom);
     main->addWidget(PanelBottom);
 
-    ToolBar1 = panel(this, "ToolBar1");
+    ToolBar1 = MakePanel(this, "ToolBar1");
     auto* bar = new QHBoxLayout(ToolBar1);
     bar->setContentsMargins(2, 2, 2, 2);
     BtAdd = MakeToolButton(ToolBar1, "BtAdd", QStringLiteral("新增(&A)"), QStringLiteral("保存并增加新单,,快捷键[Alt+A]"));

@@ -34,7 +34,7 @@ QPushButton* dialogButton(QWidget* parent, const char* name, const QString& capt
 // The category dialogs do not exist yet; when they do, run the one for `table` in add mode here
 // and return the code it saved.
 QString RunBookTypeAdd(QWidget* /*parent*/, const QString& /*table*/) {
-    ShowInfo(QStringLiteral("该功能尚未完成"));
+    ShowNotYetDone();
     return {};
 }
 
@@ -288,7 +288,7 @@ bool TFrmFindCode::FormKeyDown(QKeyEvent* event) {
 bool TFrmFindCode::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const bool enter = IsEnterKey(key);
         if (watched == Edit1 && (enter || key->key() == Qt::Key_Down) && key->modifiers() == Qt::NoModifier) {
             DBGrid1->setFocus();
             if (!DBGrid1->currentIndex().isValid()) {

@@ -90,6 +90,19 @@ TEST(Money, RoundedToYuan) {
     }
 }
 
+TEST(Money, TrimmedText) {
+    struct Case {
+        const char* amount;
+        int minDecimals;
+        const char* text;
+    };
+    for (const Case& c : {Case{"10", 0, "10"}, Case{"10.5", 0, "10.5"}, Case{"0.0001", 0, "0.0001"},
+                          Case{"0", 0, "0"}, Case{"-2.50", 0, "-2.5"}, Case{"1.5", 2, "1.50"},
+                          Case{"1.625", 2, "1.625"}, Case{"3", 2, "3.00"}, Case{"0.8", 4, "0.8000"}}) {
+        EXPECT_EQ(Money::parse(c.amount)->toTrimmedString(c.minDecimals), c.text) << c.amount;
+    }
+}
+
 TEST(Money, RebateAndRounding) {
     const Money rent = Money::fromYuan(2);
     EXPECT_EQ(rent.timesFactor(*Money::parse("0.8")).toString(), "1.60");

@@ -6,6 +6,7 @@
 #include "bills/uFindReader.h"
 #include "bills/uReaderDetail.h"
 #include "framework/uFindCode.h"
+#include "members/uFindReaderSort.h"
 #include "members/uReaderTypeData.h"
 
 #include <QAction>

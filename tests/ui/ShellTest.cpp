@@ -7,6 +7,7 @@
 #include "app/uStartup.h"
 #include "bills/uBillBorrow.h"
 #include "bills/uBookExceedList.h"
+#include "framework/uAdapters.h"
 #include "framework/uBase.h"
 #include "framework/uBaseCond.h"
 #include "members/uReaderTypeData.h"

@@ -1,9 +1,9 @@
 #include "MessageRecorder.h"
 
-#include "app/uDMData.h"
 #include "app/uMain.h"
 #include "app/uStartup.h"
 #include "data/Schema.h"
+#include "framework/uDMData.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

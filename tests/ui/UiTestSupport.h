@@ -2,8 +2,8 @@
 
 #include "MessageRecorder.h"
 
-#include "app/uDMData.h"
 #include "data/Schema.h"
+#include "framework/uDMData.h"
 
 #include <QApplication>
 #include <QDir>

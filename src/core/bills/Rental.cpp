@@ -9,19 +9,6 @@ namespace shop {
 
 namespace {
 
-// An amount as few digits as it needs: 10, 10.5, 0.0001. The shortfall reads best that way and is
-// never rounded away to "0" while something is still missing.
-std::string plainAmount(Money m) {
-    std::string s = m.toString4();
-    while (s.back() == '0') {
-        s.pop_back();
-    }
-    if (s.back() == '.') {
-        s.pop_back();
-    }
-    return s;
-}
-
 struct MemberRow {
     std::string code;
     std::string name;
@@ -174,8 +161,11 @@ Result<void> CheckRentalBill(Connection& conn, const Session& session, const Dat
     }
     const Money required = RentalTotalsOf(lines).deposit;
     if (member->available() + paid < required) {
+        // The shortfall with as few digits as it needs, never rounded away to "0" while something
+        // is still missing.
+        const Money missing = required - member->available() - paid;
         return std::unexpected(Error::refusal("应付押金" + required.toString() + "元,还差" +
-                                              plainAmount(required - member->available() - paid) + "元!"));
+                                              missing.toTrimmedString() + "元!"));
     }
     return {};
 }

@@ -311,10 +311,6 @@ bool Connection::inTransaction() const {
     return m_db && sqlite3_get_autocommit(m_db) == 0;
 }
 
-int64_t Connection::lastInsertId() const {
-    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
-}
-
 bool Connection::hasTable(std::string_view name) {
     return !valueIsNull(
         scalar("select 1 from sqlite_master where type in ('table','view') and name = ?1 collate nocase", {name}));

@@ -86,7 +86,6 @@ public:
     Dataset query(std::string sql, std::vector<Param> params = {});
 
     bool inTransaction() const;
-    int64_t lastInsertId() const;
     // Whether a table or view of that name exists.
     bool hasTable(std::string_view name);
     // Column names of a table or view, in order.

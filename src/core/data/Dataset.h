@@ -23,7 +23,6 @@ public:
     bool isNull() const { return valueIsNull(m_value); }
     std::string asText() const { return valueText(m_value); }
     int64_t asInt() const { return valueInt(m_value); }
-    double asFloat() const { return valueFloat(m_value); }
     Money asMoney() const { return valueMoney(m_value); }
     std::optional<Date> asDate() const { return valueDate(m_value); }
     bool asBool() const { return valueBool(m_value); }

@@ -3,6 +3,7 @@
 #include "Bounds.h"
 #include "Error.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -119,6 +120,18 @@ std::string Money::toString() const {
 
 std::string Money::toString4() const {
     return formatScaled(m_value, 4);
+}
+
+std::string Money::toTrimmedString(int minDecimals) const {
+    std::string s = formatScaled(m_value, 4);
+    const size_t last = s.find('.') + size_t(std::clamp(minDecimals, 0, 4));
+    while (s.size() - 1 > last && s.back() == '0') {
+        s.pop_back();
+    }
+    if (s.back() == '.') {
+        s.pop_back();
+    }
+    return s;
 }
 
 Money Money::roundedToCents() const {

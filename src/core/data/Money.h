@@ -38,6 +38,9 @@ public:
     std::string toString() const;
     // All four decimals, trailing zeros kept: "1.6000".
     std::string toString4() const;
+    // Four decimals without the trailing zeros past `minDecimals` (and without a bare point):
+    // "10", "10.5", "0.0001"; with two: "1.50", "1.625".
+    std::string toTrimmedString(int minDecimals = 0) const;
 
     // Rounded to whole cents, half away from zero (prices proposed on bill lines).
     Money roundedToCents() const;

@@ -1,5 +1,7 @@
 #include "uSysDate.h"
 
+#include "framework/uAdapters.h"
+
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -8,14 +10,6 @@
 #include <QVBoxLayout>
 
 namespace shop::ui {
-
-QDate ToQDate(const shop::Date& d) {
-    return QDate(d.year(), int(d.month()), int(d.day()));
-}
-
-shop::Date FromQDate(const QDate& d) {
-    return shop::Date(d.year(), unsigned(d.month()), unsigned(d.day()));
-}
 
 TFrmSysDate::TFrmSysDate(shop::Session& session, QWidget* parent) : TFrmBase(parent), m_session(session) {
     setObjectName(QStringLiteral("FrmSysDate"));
@@ -54,7 +48,7 @@ void TFrmSysDate::done(int result) {
 }
 
 bool TFrmSysDate::FormKeyDown(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (IsEnterKey(event)) {
         if (focusWidget() == BitBtn1) {
             BitBtn1->click();
         } else {

@@ -28,8 +28,4 @@ private:
 
 void ShowSysDate(shop::Session& session, QWidget* parent = nullptr);
 
-// Qt date <-> shop date.
-QDate ToQDate(const shop::Date& d);
-shop::Date FromQDate(const QDate& d);
-
 } // namespace shop::ui

@@ -1,7 +1,7 @@
 #include "uLogin.h"
 
 #include "admin/Operators.h"
-#include "uDMData.h"
+#include "framework/uDMData.h"
 #include "framework/uFunction.h"
 
 #include <QComboBox>
@@ -123,14 +123,14 @@ bool TFrmLogin::FormKeyDown(QKeyEvent* event) {
         BitBtn2->click();
         return true;
     }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (IsEnterKey(event)) {
         QWidget* focus = focusWidget();
         if (focus == EditPassword) {
             BitBtn1->setFocus(); // a second Enter presses it
         } else if (focus == BitBtn1 || focus == BitBtn2) {
             static_cast<QPushButton*>(focus)->click();
         } else {
-            FocusNext(focus ? focus : this);
+            EnterAsTab(this);
         }
         return true;
     }

@@ -6,10 +6,10 @@
 #include "bills/uBillIn.h"
 #include "bills/uBookExceedList.h"
 #include "bills/uReturnBill.h"
+#include "framework/uDMData.h"
 #include "framework/uFunction.h"
 #include "members/uReaderTypeData.h"
 #include "uAbout.h"
-#include "uDMData.h"
 #include "uLogin.h"
 
 #include <QAction>
@@ -98,10 +98,6 @@ TFrmMain::~TFrmMain() {
 
 shop::Session& TFrmMain::session() const {
     return m_dm.session();
-}
-
-void TFrmMain::notReady() {
-    ShowInfo(QStringLiteral("该功能尚未完成"));
 }
 
 void TFrmMain::buildMenu() {
@@ -213,7 +209,7 @@ void TFrmMain::buildMenu() {
                        NOut, NQryBorrow, NQryOut, NQryIn, NBorrowList, NBorrowList1, NDayBorrow, NDayReturn,
                        NDayIn, NDayOut, NQryStatDlt, NQryStatTotal, NChangePassword, NOperatorRight, NParameter,
                        NCopa, NBackup, NRestore, NClearData}) {
-        connect(a, &QAction::triggered, this, [this] { notReady(); });
+        connect(a, &QAction::triggered, this, [] { ShowNotYetDone(); });
     }
     connect(NExit, &QAction::triggered, this, &QWidget::close);
     connect(NChangeOperator, &QAction::triggered, this, [this] { NChangeOperatorClick(); });

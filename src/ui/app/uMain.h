@@ -76,7 +76,6 @@ private:
     void buildMenu();
     void buildButtons();
     void buildStatusBar();
-    void notReady();
     // Shows and enables every menu item and image button, or hides and disables them all.
     void setFunctionsOpen(bool open);
     void updateClock();

@@ -1,8 +1,8 @@
 #include "uStartup.h"
 
-#include "uDMData.h"
-#include "uMain.h"
+#include "framework/uDMData.h"
 #include "framework/uFunction.h"
+#include "uMain.h"
 
 #include <QApplication>
 #include <QFont>

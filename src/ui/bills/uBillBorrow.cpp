@@ -1,9 +1,9 @@
 #include "uBillBorrow.h"
 
-#include "admin/uSysDate.h"
-#include "app/uDMData.h"
 #include "bills/uFindReader.h"
 #include "bills/uReaderDetail.h"
+#include "framework/uAdapters.h"
+#include "framework/uDMData.h"
 #include "framework/uFunction.h"
 
 #include <QCheckBox>
@@ -36,15 +36,6 @@ QLineEdit* moneyBox(QWidget* parent, const char* name, bool readOnly) {
     return e;
 }
 
-bool isPickKey(const QKeyEvent* key) {
-    return (key->key() == Qt::Key_Plus && (key->modifiers() & Qt::KeypadModifier)) ||
-           key->key() == Qt::Key_F5;
-}
-
-bool isEnter(const QKeyEvent* key) {
-    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-}
-
 // Focus that goes to a dialog or a menu comes back: only a real move away is leaving the box.
 bool leavesForGood(const QEvent* event) {
     const auto reason = static_cast<const QFocusEvent*>(event)->reason();
@@ -68,11 +59,7 @@ TFrmBillBorrow::TFrmBillBorrow(QWidget* parent) : TMDIBaseBill(parent), m_rules(
     EditReader->setBorderType(TMyEdit::btUnder);
     EditReader->setMaxLength(30);
     EditReader->setMinimumWidth(110);
-    SpeedButton2 = new QToolButton(Panel2);
-    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-    SpeedButton2->setText(QStringLiteral("…"));
-    SpeedButton2->setToolTip(QStringLiteral("点击按钮或按+/F5键选择设定数据"));
-    SpeedButton2->setFocusPolicy(Qt::NoFocus);
+    SpeedButton2 = MakePickButton(Panel2, "SpeedButton2");
     EditName = new TMyEdit(Panel2);
     EditName->setObjectName(QStringLiteral("EditName"));
     EditName->setBorderType(TMyEdit::btUnder);
@@ -180,25 +167,21 @@ void TFrmBillBorrow::InitForm() {
     RunGuarded([this] { BtAddClick(); });
 }
 
-void TFrmBillBorrow::showMoney(QLineEdit* box, shop::Money value) {
-    box->setText(QString::fromStdString(value.toString()));
-}
-
 void TFrmBillBorrow::clearMember() {
     m_member = {};
     m_lookedUp.clear();
     m_unknownMember = false;
     EditReader->clear();
     EditName->clear();
-    showMoney(EditDepo, {});
+    ShowMoney(EditDepo, {});
 }
 
 void TFrmBillBorrow::SetBrowseButtons() {
     TMDIBaseBill::SetBrowseButtons();
     DateTime->setDate(ToQDate(DMData->session().SysDate));
     clearMember();
-    showMoney(EditDepoPay, {});
-    showMoney(EditBepay, {});
+    ShowMoney(EditDepoPay, {});
+    ShowMoney(EditBepay, {});
     EditOpr->clear();
     LblStock->clear();
 }
@@ -215,8 +198,8 @@ void TFrmBillBorrow::BtAddClick() {
     }
     DateTime->setDate(ToQDate(DMData->session().SysDate));
     clearMember();
-    showMoney(EditDepoPay, {});
-    showMoney(EditBepay, {});
+    ShowMoney(EditDepoPay, {});
+    ShowMoney(EditBepay, {});
     LblStock->clear();
     EditOpr->setText(QString::fromStdString(DMData->session().SysUserName));
     EditReader->setFocus();
@@ -225,10 +208,10 @@ void TFrmBillBorrow::BtAddClick() {
 void TFrmBillBorrow::setMember(const shop::RentalMember& member) {
     m_member = member;
     EditName->setText(QString::fromStdString(member.name));
-    showMoney(EditDepo, member.available());
+    ShowMoney(EditDepo, member.available());
     // Lines entered before the member changed take his discount, never the one before him.
     if (AdoqBillDlt.isOpen() && !AdoqBillDlt.isEmpty()) {
-        if (AdoqBillDlt.mode() == shop::Dataset::Mode::Insert && AdoqBillDlt.field("Code").asText().empty()) {
+        if (AdoqBillDlt.mode() == shop::Dataset::Mode::Insert && !CurrentLineHasDisc()) {
             AdoqBillDlt.cancel();
         }
         shop::RepriceRentalLines(DMData->ADOConnection1(), AdoqBillDlt, DMData->session(), member.rebate);
@@ -286,7 +269,7 @@ void TFrmBillBorrow::enterGrid() {
 
 void TFrmBillBorrow::EditBepayDblClick() {
     const shop::RentalTotals totals = shop::RentalTotalsOf(AdoqBillDlt);
-    showMoney(EditBepay, shop::ProposedDepositPayment(totals.deposit, m_member.available()));
+    ShowMoney(EditBepay, shop::ProposedDepositPayment(totals.deposit, m_member.available()));
 }
 
 void TFrmBillBorrow::SbtReaderClick() {
@@ -298,7 +281,7 @@ void TFrmBillBorrow::SbtReaderClick() {
 
 void TFrmBillBorrow::BtRentFindClick() {
     if (!EditReader->text().trimmed().isEmpty()) {
-        ShowInfo(QStringLiteral("该功能尚未完成"));
+        ShowNotYetDone();
     }
 }
 
@@ -306,11 +289,11 @@ bool TFrmBillBorrow::eventFilter(QObject* watched, QEvent* event) {
     const bool memberBox = watched == EditReader || watched == EditName;
     if (event->type() == QEvent::KeyPress && (memberBox || watched == EditBepay)) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (memberBox && isPickKey(key)) {
+        if (memberBox && IsPickKey(key)) {
             RunGuarded([this] { SpeedButton2Click(); });
             return true;
         }
-        if (isEnter(key)) {
+        if (IsEnterKey(key)) {
             RunGuarded([&] {
                 // An unknown member is said at once, and the operator stays to correct the code.
                 if (watched != EditReader || EditReader->text().trimmed() == m_lookedUp || syncMember()) {
@@ -332,7 +315,7 @@ bool TFrmBillBorrow::eventFilter(QObject* watched, QEvent* event) {
         } else if (auto* box = qobject_cast<QLineEdit*>(watched);
                    box && (box == EditBepay || box == EditDepo || box == EditDepoPay) &&
                    box->text().trimmed().isEmpty()) {
-            showMoney(box, {});
+            ShowMoney(box, {});
         }
     }
     return TMDIBaseBill::eventFilter(watched, event);
@@ -352,9 +335,9 @@ void TFrmBillBorrow::LineValueChanged(const QString& field) {
 
 void TFrmBillBorrow::RefreshTotals() {
     const shop::RentalTotals t = shop::RentalTotalsOf(AdoqBillDlt);
-    Edit1->setText(QString::fromStdString(shop::Money::fromYuan(t.quantity).toString()));
-    showMoney(Edit2, t.rent);
-    showMoney(EditDepoPay, t.deposit);
+    Edit1->setText(MoneyText(shop::Money::fromYuan(t.quantity)));
+    ShowMoney(Edit2, t.rent);
+    ShowMoney(EditDepoPay, t.deposit);
 }
 
 bool TFrmBillBorrow::CheckBill() {

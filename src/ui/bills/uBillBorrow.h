@@ -70,7 +70,6 @@ private:
     bool syncMember();
     void setMember(const shop::RentalMember& member);
     void clearMember();
-    void showMoney(QLineEdit* box, shop::Money value);
     void enterGrid();
     void printReceipt(const QString& billNo);
 

@@ -1,7 +1,7 @@
 #include "uBillIn.h"
 
-#include "admin/uSysDate.h"
-#include "app/uDMData.h"
+#include "framework/uAdapters.h"
+#include "framework/uDMData.h"
 #include "framework/uFindCode.h"
 #include "framework/uFunction.h"
 
@@ -26,11 +26,7 @@ TFrmBillIn::TFrmBillIn(QWidget* parent) : TMDIBaseBill(parent) {
     EditSupplier->setBorderType(TMyEdit::btUnder);
     EditSupplier->setMaxLength(100);
     EditSupplier->setMinimumWidth(160);
-    SpeedButton2 = new QToolButton(Panel2);
-    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-    SpeedButton2->setText(QStringLiteral("…"));
-    SpeedButton2->setToolTip(QStringLiteral("点击按钮或按+/F5键选择设定数据"));
-    SpeedButton2->setFocusPolicy(Qt::NoFocus);
+    SpeedButton2 = MakePickButton(Panel2, "SpeedButton2");
     DateTime = new QDateEdit(Panel2);
     DateTime->setObjectName(QStringLiteral("DateTime"));
     DateTime->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -111,11 +107,11 @@ void TFrmBillIn::SpeedButton2Click() {
 bool TFrmBillIn::eventFilter(QObject* watched, QEvent* event) {
     if (watched == EditSupplier && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Plus && (key->modifiers() & Qt::KeypadModifier)) || key->key() == Qt::Key_F5) {
+        if (IsPickKey(key)) {
             SpeedButton2Click();
             return true;
         }
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        if (IsEnterKey(key)) {
             if (AdoqBillDlt.isOpen() && AdoqBillDlt.isEmpty() && AdoqBillDlt.mode() != shop::Dataset::Mode::Insert) {
                 AdoqBillDlt.append();
                 LineModel->refresh();
@@ -143,10 +139,7 @@ void TFrmBillIn::LineValueChanged(const QString& field) {
 void TFrmBillIn::GridEnter() {
     const QModelIndex current = DBGrid1->currentIndex();
     const bool inCode = current.isValid() && current.column() == LineColumn(QStringLiteral("Code"));
-    const bool appending = AdoqBillDlt.mode() == shop::Dataset::Mode::Insert;
-    const bool hasCode = AdoqBillDlt.isOpen() && (appending ? !AdoqBillDlt.field("Code").asText().empty()
-                                                            : !CurrentLineCode().isEmpty());
-    if (inCode && hasCode) {
+    if (inCode && CurrentLineHasDisc()) {
         focusLineCell(current.row(), QStringLiteral("Quantity")); // the quantity is typed next
         return;
     }

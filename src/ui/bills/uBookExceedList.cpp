@@ -1,9 +1,9 @@
 #include "uBookExceedList.h"
 
-#include "app/uDMData.h"
 #include "bills/Overdue.h"
 #include "bills/uReaderDetail.h"
 #include "data/Layouts.h"
+#include "framework/uDMData.h"
 #include "framework/uFunction.h"
 
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "uFindBill.h"
 
-#include "admin/uSysDate.h"
-#include "app/uDMData.h"
 #include "bills/Bills.h"
+#include "framework/uAdapters.h"
+#include "framework/uDMData.h"
 #include "framework/uFunction.h"
 
 #include <QDateEdit>
@@ -125,11 +125,11 @@ bool TFrmFindBill::FormKeyDown(QKeyEvent* event) {
         reject();
         return true;
     }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && focusWidget() == DBGrid1) {
+    if (IsEnterKey(event) && focusWidget() == DBGrid1) {
         bt_okClick();
         return true;
     }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (IsEnterKey(event)) {
         if (focusWidget() == bt_find || focusWidget() == ed_billno) {
             bt_findClick();
             DBGrid1->setFocus();

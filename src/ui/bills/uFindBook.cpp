@@ -1,8 +1,8 @@
 #include "uFindBook.h"
 
 #include "BillLineSink.h"
-#include "app/uDMData.h"
 #include "catalogue/Lookups.h"
+#include "framework/uDMData.h"
 #include "framework/uFunction.h"
 
 #include <QHBoxLayout>
@@ -17,7 +17,7 @@ namespace {
 // The disc dialog does not exist yet; when it does, run it in add mode here and return the code
 // it saved last.
 QString RunBookAdd(QWidget* /*parent*/) {
-    ShowInfo(QStringLiteral("该功能尚未完成"));
+    ShowNotYetDone();
     return {};
 }
 

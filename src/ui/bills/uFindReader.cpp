@@ -1,7 +1,7 @@
 #include "uFindReader.h"
 
-#include "app/uDMData.h"
 #include "catalogue/Lookups.h"
+#include "framework/uDMData.h"
 #include "framework/uFunction.h"
 
 namespace shop::ui {
@@ -11,7 +11,7 @@ namespace {
 // The member dialog does not exist yet; when it does, run it in add mode here and return the
 // code it saved last.
 QString RunReaderAdd(QWidget* /*parent*/) {
-    ShowInfo(QStringLiteral("该功能尚未完成"));
+    ShowNotYetDone();
     return {};
 }
 

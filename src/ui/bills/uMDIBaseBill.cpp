@@ -1,11 +1,12 @@
 #include "uMDIBaseBill.h"
 
-#include "app/uDMData.h"
 #include "bills/uFindBill.h"
 #include "bills/uFindBook.h"
 #include "data/Bounds.h"
 #include "data/Connection.h"
 #include "data/Error.h"
+#include "framework/uAdapters.h"
+#include "framework/uDMData.h"
 #include "framework/uFunction.h"
 #include "framework/uGridDelegate.h"
 #include "framework/uReportRun.h"
@@ -228,8 +229,8 @@ void TMDIBaseBill::OpenLines(const QString& billNo) {
 
 void TMDIBaseBill::RefreshTotals() {
     const shop::BillTotals t = shop::TotalsOf(AdoqBillDlt);
-    Edit1->setText(QString::fromStdString(shop::Money::fromYuan(t.quantity).toString()));
-    Edit2->setText(QString::fromStdString(t.sums.toString()));
+    Edit1->setText(MoneyText(shop::Money::fromYuan(t.quantity)));
+    Edit2->setText(MoneyText(t.sums));
 }
 
 void TMDIBaseBill::SetBrowseButtons() {
@@ -440,6 +441,16 @@ QString TMDIBaseBill::CurrentLineCode() const {
     return QString::fromStdString(AdoqBillDlt.field("Code").asText());
 }
 
+bool TMDIBaseBill::CurrentLineHasDisc() const {
+    if (!AdoqBillDlt.isOpen()) {
+        return false;
+    }
+    if (AdoqBillDlt.mode() == shop::Dataset::Mode::Insert) {
+        return !AdoqBillDlt.field("Code").asText().empty();
+    }
+    return !CurrentLineCode().isEmpty();
+}
+
 void TMDIBaseBill::syncLineFromGrid() {
     const QModelIndex current = DBGrid1->currentIndex();
     if (!current.isValid() || !AdoqBillDlt.isOpen() || m_syncing) {
@@ -482,8 +493,7 @@ void TMDIBaseBill::appendLine() {
     }
     syncLineFromGrid();
     const bool appending = AdoqBillDlt.mode() == shop::Dataset::Mode::Insert;
-    const bool hasCode = appending ? !AdoqBillDlt.field("Code").asText().empty() : !CurrentLineCode().isEmpty();
-    if ((appending || !AdoqBillDlt.isEmpty()) && !hasCode) {
+    if ((appending || !AdoqBillDlt.isEmpty()) && !CurrentLineHasDisc()) {
         return; // the current line has no disc yet
     }
     AdoqBillDlt.append();
@@ -511,8 +521,7 @@ void TMDIBaseBill::leaveGrid() {
         return;
     }
     const bool appending = AdoqBillDlt.mode() == shop::Dataset::Mode::Insert;
-    const bool hasCode = appending ? !AdoqBillDlt.field("Code").asText().empty() : !CurrentLineCode().isEmpty();
-    if ((appending || !AdoqBillDlt.isEmpty()) && !hasCode) {
+    if ((appending || !AdoqBillDlt.isEmpty()) && !CurrentLineHasDisc()) {
         AdoqBillDlt.remove(); // a line without a disc is no line
     } else {
         AdoqBillDlt.post();
@@ -526,9 +535,7 @@ void TMDIBaseBill::NextLine() {
         return;
     }
     syncLineFromGrid();
-    const bool appending = AdoqBillDlt.mode() == shop::Dataset::Mode::Insert;
-    const QString code = appending ? QString::fromStdString(AdoqBillDlt.field("Code").asText()) : CurrentLineCode();
-    if (code.isEmpty()) {
+    if (!CurrentLineHasDisc()) {
         focusLineCell(DBGrid1->currentIndex().row(), QStringLiteral("Code"));
         return;
     }
@@ -640,11 +647,9 @@ bool TMDIBaseBill::AddBookToBill(const QString& code) {
     RunGuarded([&] {
         syncLineFromGrid();
         const bool appending = AdoqBillDlt.mode() == shop::Dataset::Mode::Insert;
-        const bool hasCode =
-            appending ? !AdoqBillDlt.field("Code").asText().empty() : !CurrentLineCode().isEmpty();
         if (AdoqBillDlt.isEmpty() && !appending) {
             AdoqBillDlt.append();
-        } else if (hasCode) {
+        } else if (CurrentLineHasDisc()) {
             AdoqBillDlt.append();
         }
         added = EnterCode(code);

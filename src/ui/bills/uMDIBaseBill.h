@@ -80,6 +80,8 @@ public:
     void NextLine();
     // The code of the current line ("" when none).
     QString CurrentLineCode() const;
+    // Whether the current line, the one being appended included, has a disc.
+    bool CurrentLineHasDisc() const;
     // Shows the totals of the lines (the rental window shows rent and deposit instead of amount).
     virtual void RefreshTotals();
     int LineColumn(const QString& field) const;

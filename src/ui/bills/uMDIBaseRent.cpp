@@ -1,15 +1,14 @@
 #include "uMDIBaseRent.h"
 
-#include "app/uDMData.h"
 #include "bills/Rental.h"
 #include "bills/Return.h"
 #include "data/Layouts.h"
+#include "framework/uAdapters.h"
+#include "framework/uDMData.h"
 #include "framework/uFunction.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QPainter>
-#include <QScrollBar>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -20,13 +19,6 @@ namespace {
 
 bool isField(const QString& a, const char* b) {
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
-
-QFrame* panel(QWidget* parent, const char* name) {
-    auto* f = new QFrame(parent);
-    f->setObjectName(QString::fromLatin1(name));
-    f->setFrameShape(QFrame::StyledPanel);
-    return f;
 }
 
 QTableView* grid(QWidget* parent, const char* name) {
@@ -42,50 +34,6 @@ QTableView* grid(QWidget* parent, const char* name) {
 }
 
 } // namespace
-
-// TGridFooter ----------------------------------------------------------------------------------
-
-TGridFooter::TGridFooter(QTableView* grid, QWidget* parent) : QWidget(parent), m_grid(grid) {
-    setObjectName(QStringLiteral("Footer"));
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    // Follows the grid's columns as they are resized or scrolled.
-    const auto repaint = [this] { update(); };
-    connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this, repaint);
-    connect(grid->horizontalHeader(), &QHeaderView::geometriesChanged, this, repaint);
-    connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaint);
-}
-
-void TGridFooter::setTexts(const QStringList& texts) {
-    m_texts = texts;
-    update();
-}
-
-QSize TGridFooter::sizeHint() const {
-    return {m_grid->sizeHint().width(), fontMetrics().height() + 8};
-}
-
-void TGridFooter::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), palette().window());
-    p.setPen(palette().mid().color());
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
-    p.setPen(palette().windowText().color());
-    const QHeaderView* header = m_grid->horizontalHeader();
-    const int left = m_grid->frameWidth() +
-                     (m_grid->verticalHeader()->isVisible() ? m_grid->verticalHeader()->width() : 0);
-    for (int column = 0; column < m_texts.size() && column < header->count(); ++column) {
-        if (m_texts[column].isEmpty() || header->isSectionHidden(column)) {
-            continue;
-        }
-        const QRect cell(left + header->sectionViewportPosition(column), 0, header->sectionSize(column),
-                         height());
-        // Numbers line up with the grid's numbers, a caption stays in the middle of its column.
-        bool number = false;
-        m_texts[column].toDouble(&number);
-        p.drawText(cell.adjusted(3, 0, -4, 0),
-                   Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignHCenter), m_texts[column]);
-    }
-}
 
 // TMDIBaseRent ---------------------------------------------------------------------------------
 
@@ -126,7 +74,7 @@ TMDIBaseRent::TMDIBaseRent(QWidget* parent)
     Splitter->setStretchFactor(1, 3);
     main->addWidget(Splitter, 1);
 
-    PanelBottom = panel(this, "PanelBottom");
+    PanelBottom = MakePanel(this, "PanelBottom");
     main->addWidget(PanelBottom);
 
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -275,7 +223,7 @@ void TMDIBaseRent::RefreshFooter() {
         } else if (isField(c.field, "Quantity")) {
             texts << QString::number(totals.quantity);
         } else if (isField(c.field, "Rentsum")) {
-            texts << QString::fromStdString(totals.rent.toString());
+            texts << MoneyText(totals.rent);
         } else {
             texts << QString();
         }
@@ -291,12 +239,10 @@ bool TMDIBaseRent::FormKeyDown(QKeyEvent* event) {
     if (TFrmBase::FormKeyDown(event)) {
         return true;
     }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        event->modifiers() == Qt::NoModifier) {
+    if (IsEnterKey(event) && event->modifiers() == Qt::NoModifier) {
         // On a button too: Enter only moves on, it never presses a button (a refund is paid by F2
         // or a click, not by the Enter that went one box too far).
-        QWidget* focus = focusWidget();
-        FocusNext(focus ? focus : this);
+        EnterAsTab(this);
         return true;
     }
     return false;

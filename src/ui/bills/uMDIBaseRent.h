@@ -3,6 +3,7 @@
 #include "data/Dataset.h"
 #include "framework/uBase.h"
 #include "framework/uDatasetModel.h"
+#include "framework/uGridFooter.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -13,26 +14,6 @@ class QSplitter;
 class QTableView;
 
 namespace shop::ui {
-
-// A one-row strip under a grid that writes its texts under the grid's columns (the totals row).
-class TGridFooter : public QWidget {
-    Q_OBJECT
-public:
-    explicit TGridFooter(QTableView* grid, QWidget* parent = nullptr);
-    // Texts by column; columns without one stay blank.
-    void setTexts(const QStringList& texts);
-    QString text(int column) const {
-        return column >= 0 && column < m_texts.size() ? m_texts[column] : QString();
-    }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QTableView* m_grid;
-    QStringList m_texts;
-};
 
 // The base of the return window: the rental bills found (DBGrid1) and the lines of the current one
 // still out (DBGrid2, with a totals row). The descendant fills the search strip and the bottom panel.

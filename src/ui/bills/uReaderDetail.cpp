@@ -1,7 +1,7 @@
 #include "uReaderDetail.h"
 
-#include "app/uDMData.h"
 #include "catalogue/Lookups.h"
+#include "framework/uDMData.h"
 #include "framework/uFunction.h"
 
 #include <QGridLayout>

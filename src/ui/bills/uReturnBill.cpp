@@ -1,7 +1,8 @@
 #include "uReturnBill.h"
 
-#include "app/uDMData.h"
 #include "bills/uFindReader.h"
+#include "framework/uAdapters.h"
+#include "framework/uDMData.h"
 #include "framework/uFunction.h"
 
 #include <QGridLayout>
@@ -33,10 +34,6 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
     return b;
 }
 
-QString moneyText(const shop::Money& m) {
-    return QString::fromStdString(m.toString());
-}
-
 } // namespace
 
 TFrmReturnBill::TFrmReturnBill(QWidget* parent) : TMDIBaseRent(parent) {
@@ -53,11 +50,7 @@ TFrmReturnBill::TFrmReturnBill(QWidget* parent) : TMDIBaseRent(parent) {
     auto* search = new QHBoxLayout(GroupBox1);
     EditReader = box(GroupBox1, "EditReader", 100);
     EditReader->setToolTip(QStringLiteral("点击按钮或按+/F5键选择设定数据"));
-    SpeedButton2 = new QToolButton(GroupBox1);
-    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-    SpeedButton2->setText(QStringLiteral("…"));
-    SpeedButton2->setToolTip(QStringLiteral("点击按钮或按+/F5键选择设定数据"));
-    SpeedButton2->setFocusPolicy(Qt::NoFocus);
+    SpeedButton2 = MakePickButton(GroupBox1, "SpeedButton2");
     EditBillno = box(GroupBox1, "EditBillno", 110);
     EditDepo = box(GroupBox1, "EditDepo", 80);
     EditDepo->setAlignment(Qt::AlignRight);
@@ -141,7 +134,7 @@ TFrmReturnBill::TFrmReturnBill(QWidget* parent) : TMDIBaseRent(parent) {
     // A rent typed over keeps the refund at the ticked discs' deposit less that rent.
     connect(EditRentsum, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (auto rent = shop::Money::parse(text.toStdString()); rent && HasCurrentBill()) {
-            Editling->setText(moneyText(m_proposal.tickedDeposit - *rent));
+            Editling->setText(MoneyText(m_proposal.tickedDeposit - *rent));
         }
     });
 }
@@ -215,9 +208,9 @@ void TFrmReturnBill::showProposal() {
     const shop::Session& s = DMData->session();
     const shop::Date borrowed = shop::Date::parse(BillField("BorrowDate").toStdString()).value_or(s.SysDate);
     m_proposal = shop::ProposeReturn(AdoqBillDlt, s.SysRentType, borrowed, s.SysDate);
-    EditRentsum->setText(moneyText(m_proposal.rent));
-    EditDeposum->setText(moneyText(m_proposal.openDeposit));
-    Editling->setText(moneyText(m_proposal.refund));
+    EditRentsum->setText(MoneyText(m_proposal.rent));
+    EditDeposum->setText(MoneyText(m_proposal.openDeposit));
+    Editling->setText(MoneyText(m_proposal.refund));
     RefreshFooter();
 }
 
@@ -308,8 +301,7 @@ bool TFrmReturnBill::FormKeyDown(QKeyEvent* event) {
 bool TFrmReturnBill::eventFilter(QObject* watched, QEvent* event) {
     if (watched == EditReader && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Plus && (key->modifiers() & Qt::KeypadModifier)) ||
-            key->key() == Qt::Key_F5) {
+        if (IsPickKey(key)) {
             RunGuarded([this] { SpeedButton2Click(); });
             return true;
         }

@@ -32,6 +32,15 @@ QToolButton* MakeToolButton(QWidget* parent, const char* name, const QString& ca
     return b;
 }
 
+QToolButton* MakePickButton(QWidget* parent, const char* name) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(QStringLiteral("…"));
+    b->setToolTip(QStringLiteral("点击按钮或按+/F5键选择设定数据"));
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
 void FocusNext(QWidget* w) {
     if (!w) {
         return;
@@ -46,6 +55,37 @@ void FocusNext(QWidget* w) {
         }
         next = next->nextInFocusChain();
     }
+}
+
+void EnterAsTab(QWidget* window) {
+    QWidget* focus = window->focusWidget();
+    FocusNext(focus ? focus : window);
+}
+
+QFrame* MakePanel(QWidget* parent, const char* name) {
+    auto* f = new QFrame(parent);
+    f->setObjectName(QString::fromLatin1(name));
+    f->setFrameShape(QFrame::StyledPanel);
+    return f;
+}
+
+QLabel* MakeCaptionLabel(QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("LbCaption"));
+    QFont big = label->font();
+    big.setPointSize(big.pointSize() + 6);
+    big.setBold(true);
+    label->setFont(big);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+bool IsEnterKey(const QKeyEvent* key) {
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+bool IsPickKey(const QKeyEvent* key) {
+    return (key->key() == Qt::Key_Plus && (key->modifiers() & Qt::KeypadModifier)) || key->key() == Qt::Key_F5;
 }
 
 // TFrmBase -------------------------------------------------------------------------------------
@@ -113,7 +153,7 @@ void TFrmBase::keyPressEvent(QKeyEvent* event) {
         return;
     }
     // QDialog would take Enter for its default button and Esc for reject; the windows decide.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape) {
+    if (IsEnterKey(event) || event->key() == Qt::Key_Escape) {
         event->ignore();
         return;
     }
@@ -121,17 +161,6 @@ void TFrmBase::keyPressEvent(QKeyEvent* event) {
 }
 
 // TMDIBase -------------------------------------------------------------------------------------
-
-namespace {
-
-QFrame* panel(QWidget* parent, const char* name) {
-    auto* f = new QFrame(parent);
-    f->setObjectName(QString::fromLatin1(name));
-    f->setFrameShape(QFrame::StyledPanel);
-    return f;
-}
-
-} // namespace
 
 TMDIBase::TMDIBase(QWidget* parent) : TFrmBase(parent) {
     resize(760, 520);
@@ -147,15 +176,9 @@ TMDIBase::TMDIBase(QWidget* parent) : TFrmBase(parent) {
     strip->addStretch();
     main->addLayout(strip);
 
-    PanelTitle = panel(this, "PanelTitle");
+    PanelTitle = MakePanel(this, "PanelTitle");
     auto* titleLayout = new QHBoxLayout(PanelTitle);
-    LbCaption = new QLabel(PanelTitle);
-    LbCaption->setObjectName(QStringLiteral("LbCaption"));
-    QFont big = LbCaption->font();
-    big.setPointSize(big.pointSize() + 6);
-    big.setBold(true);
-    LbCaption->setFont(big);
-    LbCaption->setAlignment(Qt::AlignCenter);
+    LbCaption = MakeCaptionLabel(PanelTitle);
     titleLayout->addWidget(LbCaption);
     main->addWidget(PanelTitle);
 
@@ -166,11 +189,11 @@ TMDIBase::TMDIBase(QWidget* parent) : TFrmBase(parent) {
     DBGrid1->verticalHeader()->setDefaultSectionSize(22);
     main->addWidget(DBGrid1, 1);
 
-    PanelBottom = panel(this, "PanelBottom");
+    PanelBottom = MakePanel(this, "PanelBottom");
     new QVBoxLayout(PanelBottom);
     main->addWidget(PanelBottom);
 
-    ToolBar1 = panel(this, "ToolBar1");
+    ToolBar1 = MakePanel(this, "ToolBar1");
     auto* bar = new QHBoxLayout(ToolBar1);
     bar->setContentsMargins(2, 2, 2, 2);
     BtAdd = MakeToolButton(ToolBar1, "BtAdd", QStringLiteral("新增(&A)"), QStringLiteral("保存并增加新单,,快捷键[Alt+A]"));

@@ -13,11 +13,18 @@ class QWidget;
 class QFrame;
 class QMenu;
 class QAction;
+class QKeyEvent;
 
 namespace shop::ui {
 
 // A text tool button of the windows' tool bars, named for its layout and tests.
 QToolButton* MakeToolButton(QWidget* parent, const char* name, const QString& caption, const QString& hint);
+// A named panel with the windows' framed look.
+QFrame* MakePanel(QWidget* parent, const char* name);
+// The window's big centred caption (LbCaption).
+QLabel* MakeCaptionLabel(QWidget* parent);
+// The "…" button beside a box that opens its picker; the box keeps the focus (+ and F5 open it too).
+QToolButton* MakePickButton(QWidget* parent, const char* name);
 
 // The base of every window: InitForm on every show, Esc closes.
 class TFrmBase : public QDialog {
@@ -122,5 +129,11 @@ public:
 
 // Moves the focus to the next control of `w`'s window, as Tab does.
 void FocusNext(QWidget* w);
+// Enter moves on as Tab does: from the control with the focus, or from the window when none has it.
+void EnterAsTab(QWidget* window);
+// Return or the keypad's Enter, whatever the modifiers.
+bool IsEnterKey(const QKeyEvent* key);
+// The keys that open a box's picker: the keypad's + and F5.
+bool IsPickKey(const QKeyEvent* key);
 
 } // namespace shop::ui

@@ -14,8 +14,7 @@ namespace shop::ui {
 namespace {
 
 bool isEnter(const QKeyEvent* e) {
-    return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
-           (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    return IsEnterKey(e) && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
 bool isEsc(const QKeyEvent* e) {

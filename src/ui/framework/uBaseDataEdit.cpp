@@ -1,7 +1,7 @@
 #include "uBaseDataEdit.h"
 
-#include "app/uDMData.h"
 #include "data/Records.h"
+#include "uDMData.h"
 #include "uFunction.h"
 
 #include <QAbstractButton>
@@ -89,13 +89,7 @@ void TFrmBaseDataEdit::LoadControls() {
             QString text;
             if (!f.isNull()) {
                 // Up to four decimals, without trailing zeros.
-                text = QString::fromStdString(f.asMoney().toString4());
-                while (text.endsWith(QLatin1Char('0'))) {
-                    text.chop(1);
-                }
-                if (text.endsWith(QLatin1Char('.'))) {
-                    text.chop(1);
-                }
+                text = QString::fromStdString(f.asMoney().toTrimmedString());
             }
             static_cast<QLineEdit*>(b.control)->setText(text);
             break;
@@ -187,12 +181,12 @@ bool TFrmBaseDataEdit::FormKeyDown(QKeyEvent* event) {
     if (TFrmBase::FormKeyDown(event)) {
         return true;
     }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (IsEnterKey(event)) {
         QWidget* focus = focusWidget();
         if (auto* button = qobject_cast<QAbstractButton*>(focus); button && !qobject_cast<QCheckBox*>(focus)) {
             button->click();
         } else {
-            FocusNext(focus ? focus : this);
+            EnterAsTab(this);
         }
         return true;
     }

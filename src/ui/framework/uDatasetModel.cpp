@@ -100,11 +100,7 @@ QVariant TDatasetModel::data(const QModelIndex& index, int role) const {
         }
     }
     if (kind == GridColumn::Kind::Factor && v.index() == 2 && (role == Qt::DisplayRole || role == Qt::EditRole)) {
-        std::string text = shop::valueMoney(v).toString4();
-        while (text.size() - text.find('.') > 3 && text.back() == '0') {
-            text.pop_back();
-        }
-        return QString::fromStdString(text);
+        return QString::fromStdString(shop::valueMoney(v).toTrimmedString(2));
     }
     if (kind == GridColumn::Kind::YesNo && (role == Qt::DisplayRole || role == Qt::EditRole)) {
         return shop::valueBool(v) ? QStringLiteral("是") : QStringLiteral("否");

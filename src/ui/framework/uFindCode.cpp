@@ -1,8 +1,7 @@
 #include "uFindCode.h"
 
-#include "app/uDMData.h"
 #include "catalogue/Lookups.h"
-#include "members/uReaderTypeData.h"
+#include "uDMData.h"
 #include "uFunction.h"
 
 #include <QAction>
@@ -35,7 +34,7 @@ QPushButton* dialogButton(QWidget* parent, const char* name, const QString& capt
 // The category dialogs do not exist yet; when they do, run the one for `table` in add mode here
 // and return the code it saved.
 QString RunBookTypeAdd(QWidget* /*parent*/, const QString& /*table*/) {
-    ShowInfo(QStringLiteral("该功能尚未完成"));
+    ShowNotYetDone();
     return {};
 }
 
@@ -129,6 +128,12 @@ void TFrmFindCode::SetColumns(std::vector<GridColumn> columns) {
 void TFrmFindCode::HideSearchStrip() {
     m_searchStrip = false;
     Panel2->setVisible(false);
+}
+
+void TFrmFindCode::SetupVocabulary(const char* name, const QString& caption) {
+    setObjectName(QString::fromLatin1(name));
+    setWindowTitle(caption);
+    setFixedSize(300, 400);
 }
 
 void TFrmFindCode::InitForm() {
@@ -283,7 +288,7 @@ bool TFrmFindCode::FormKeyDown(QKeyEvent* event) {
 bool TFrmFindCode::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const bool enter = IsEnterKey(key);
         if (watched == Edit1 && (enter || key->key() == Qt::Key_Down) && key->modifiers() == Qt::NoModifier) {
             DBGrid1->setFocus();
             if (!DBGrid1->currentIndex().isValid()) {
@@ -301,18 +306,8 @@ bool TFrmFindCode::eventFilter(QObject* watched, QEvent* event) {
 
 // The vocabulary pickers ----------------------------------------------------------------------
 
-namespace {
-
-void SetupVocabulary(TFrmFindCode* picker, const char* name, const QString& caption) {
-    picker->setObjectName(QString::fromLatin1(name));
-    picker->setWindowTitle(caption);
-    picker->setFixedSize(300, 400);
-}
-
-} // namespace
-
 TFrmFindSupplier::TFrmFindSupplier(QWidget* parent) : TFrmFindCode(parent) {
-    SetupVocabulary(this, "FrmFindSupplier", QStringLiteral("选择供应商"));
+    SetupVocabulary("FrmFindSupplier", QStringLiteral("选择供应商"));
     SetColumns({{QStringLiteral("Code"), QStringLiteral("供应商名称"), 250}});
     HideSearchStrip();
     BtAdd->setVisible(false);
@@ -322,24 +317,8 @@ shop::Dataset TFrmFindSupplier::OpenList() {
     return shop::OpenSupplierLookup(DMData->ADOConnection1());
 }
 
-TFrmFindReaderSort::TFrmFindReaderSort(QWidget* parent) : TFrmFindCode(parent) {
-    SetupVocabulary(this, "FrmFindReaderSort", QStringLiteral("选择会员级别"));
-    SetColumns({{QStringLiteral("Code"), QStringLiteral("级别"), 250}});
-    HideSearchStrip();
-}
-
-shop::Dataset TFrmFindReaderSort::OpenList() {
-    return shop::OpenReaderTypeLookup(DMData->ADOConnection1());
-}
-
-void TFrmFindReaderSort::BtAddClick() {
-    const QString code = RunReaderTypeEdit(this, 1);
-    RequeryList(code);
-    DBGrid1->setFocus();
-}
-
 TFrmFindBookSort::TFrmFindBookSort(QWidget* parent) : TFrmFindCode(parent) {
-    SetupVocabulary(this, "FrmFindBookSort", QStringLiteral("选择光碟大类"));
+    SetupVocabulary("FrmFindBookSort", QStringLiteral("选择光碟大类"));
     SetColumns({{QStringLiteral("Code"), QStringLiteral("光碟大类"), 250}});
     HideSearchStrip();
 }
@@ -353,7 +332,7 @@ void TFrmFindBookSort::BtAddClick() {
 }
 
 TFrmFindBookSorts::TFrmFindBookSorts(QWidget* parent) : TFrmFindCode(parent) {
-    SetupVocabulary(this, "FrmFindBookSorts", QStringLiteral("选择光碟小类"));
+    SetupVocabulary("FrmFindBookSorts", QStringLiteral("选择光碟小类"));
     SetColumns({{QStringLiteral("Code"), QStringLiteral("光碟小类"), 250}});
     HideSearchStrip();
 }
@@ -367,7 +346,7 @@ void TFrmFindBookSorts::BtAddClick() {
 }
 
 TFrmFindPublish::TFrmFindPublish(QWidget* parent) : TFrmFindCode(parent) {
-    SetupVocabulary(this, "FrmFindPublish", QStringLiteral("选择出版社"));
+    SetupVocabulary("FrmFindPublish", QStringLiteral("选择出版社"));
     SetColumns({{QStringLiteral("Code"), QStringLiteral("出版社"), 250}});
     HideSearchStrip();
     // There is nothing for its 增加 to run: hidden rather than a button that does nothing.

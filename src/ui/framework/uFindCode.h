@@ -67,6 +67,8 @@ protected:
     void SetColumns(std::vector<GridColumn> columns);
     // The vocabulary pickers have no search box: the operator scrolls and confirms.
     void HideSearchStrip();
+    // A vocabulary picker's name, caption and fixed size.
+    void SetupVocabulary(const char* name, const QString& caption);
     // Row of the grid's current index; 0 when there is none but the list has rows, -1 when empty.
     int CurrentRow() const;
     void SelectRow(int row);
@@ -95,17 +97,6 @@ class TFrmFindSupplier : public TFrmFindCode {
     Q_OBJECT
 public:
     explicit TFrmFindSupplier(QWidget* parent = nullptr);
-
-protected:
-    shop::Dataset OpenList() override;
-};
-
-// Member levels, by rental threshold; 增加 adds a level on the spot.
-class TFrmFindReaderSort : public TFrmFindCode {
-    Q_OBJECT
-public:
-    explicit TFrmFindReaderSort(QWidget* parent = nullptr);
-    void BtAddClick() override;
 
 protected:
     shop::Dataset OpenList() override;

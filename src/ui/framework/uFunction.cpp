@@ -74,6 +74,10 @@ void ShowMessage(const QString& text) {
                  QMessageBox::Ok);
 }
 
+void ShowNotYetDone() {
+    ShowInfo(QStringLiteral("该功能尚未完成"));
+}
+
 bool RunGuarded(const std::function<void()>& body) {
     try {
         body();

@@ -44,6 +44,8 @@ void ShowInfo(const QString& text);
 void ShowError(const QString& text);
 // Plain box with one OK button, titled with the application's title.
 void ShowMessage(const QString& text);
+// "该功能尚未完成": what a command whose window does not exist yet answers.
+void ShowNotYetDone();
 // Runs a handler's work; an engine error nobody caught is shown with the engine's text.
 // Returns false when the work failed that way.
 bool RunGuarded(const std::function<void()>& body);

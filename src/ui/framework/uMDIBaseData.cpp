@@ -1,10 +1,10 @@
 #include "uMDIBaseData.h"
 
-#include "app/uDMData.h"
 #include "data/Connection.h"
 #include "data/Error.h"
 #include "data/Layouts.h"
 #include "data/Records.h"
+#include "uDMData.h"
 #include "uFunction.h"
 #include "uLxExcelExport.h"
 #include "uReportRun.h"
@@ -24,36 +24,19 @@
 
 namespace shop::ui {
 
-namespace {
-
-QFrame* frame(QWidget* parent, const char* name) {
-    auto* f = new QFrame(parent);
-    f->setObjectName(QString::fromLatin1(name));
-    f->setFrameShape(QFrame::StyledPanel);
-    return f;
-}
-
-} // namespace
-
 TMDIBaseData::TMDIBaseData(QWidget* parent) : TFrmBase(parent), DataModel(new TDatasetModel(this)) {
     resize(780, 520);
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(4, 4, 4, 4);
     main->setSpacing(4);
 
-    Panel1 = frame(this, "Panel1");
+    Panel1 = MakePanel(this, "Panel1");
     new QHBoxLayout(Panel1);
     main->addWidget(Panel1);
 
-    Panel2 = frame(this, "Panel2");
+    Panel2 = MakePanel(this, "Panel2");
     auto* heading = new QHBoxLayout(Panel2);
-    LbCaption = new QLabel(Panel2);
-    LbCaption->setObjectName(QStringLiteral("LbCaption"));
-    QFont big = LbCaption->font();
-    big.setPointSize(big.pointSize() + 6);
-    big.setBold(true);
-    LbCaption->setFont(big);
-    LbCaption->setAlignment(Qt::AlignCenter);
+    LbCaption = MakeCaptionLabel(Panel2);
     heading->addWidget(LbCaption);
     main->addWidget(Panel2);
 
@@ -68,11 +51,11 @@ TMDIBaseData::TMDIBaseData(QWidget* parent) : TFrmBase(parent), DataModel(new TD
     DBGrid1->horizontalHeader()->setSectionsMovable(true);
     main->addWidget(DBGrid1, 1);
 
-    Panel3 = frame(this, "Panel3");
+    Panel3 = MakePanel(this, "Panel3");
     new QHBoxLayout(Panel3);
     main->addWidget(Panel3);
 
-    ToolBar1 = frame(this, "ToolBar1");
+    ToolBar1 = MakePanel(this, "ToolBar1");
     auto* bar = new QHBoxLayout(ToolBar1);
     bar->setContentsMargins(2, 2, 2, 2);
     BtHelp = MakeToolButton(ToolBar1, "BtHelp", QStringLiteral(" 帮助(F1)"), QString());

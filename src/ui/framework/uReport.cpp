@@ -1,6 +1,7 @@
 #include "uReport.h"
 
-#include "app/uDMData.h"
+#include "uAdapters.h"
+#include "uDMData.h"
 #include "uFunction.h"
 
 #include <QCoreApplication>
@@ -45,10 +46,6 @@ constexpr PageSizeName PageSizes[] = {
     {"A3", QPageSize::A3}, {"A4", QPageSize::A4}, {"A5", QPageSize::A5},
     {"B5", QPageSize::B5}, {"Letter", QPageSize::Letter},
 };
-
-QString moneyText(shop::Money m) {
-    return QString::fromStdString(m.toString());
-}
 
 // Whole units, rounded half away from zero, as the two-decimal text rounds.
 QString integerText(shop::Money m) {
@@ -232,16 +229,16 @@ QString FormatReportValue(const shop::Value& value, ReportFormat format) {
         // A number stored as text still takes the number format; any other text prints as it is.
         if (format != ReportFormat::General) {
             if (auto m = shop::Money::parse(*text)) {
-                return format == ReportFormat::Integer ? integerText(*m) : moneyText(*m);
+                return format == ReportFormat::Integer ? integerText(*m) : MoneyText(*m);
             }
         }
         return QString::fromStdString(*text);
     }
     if (const auto* n = std::get_if<int64_t>(&value)) {
-        return format == ReportFormat::TwoDecimals ? moneyText(shop::Money::fromYuan(*n)) : QString::number(*n);
+        return format == ReportFormat::TwoDecimals ? MoneyText(shop::Money::fromYuan(*n)) : QString::number(*n);
     }
     const shop::Money m = shop::valueMoney(value);
-    return format == ReportFormat::Integer ? integerText(m) : moneyText(m);
+    return format == ReportFormat::Integer ? integerText(m) : MoneyText(m);
 }
 
 QString ReportFilePath(const QString& fileName) {
@@ -592,12 +589,12 @@ QString TReport::totalText(const ReportColumn& column) const {
     case ReportFormat::Integer:
         return integerText(sum);
     case ReportFormat::TwoDecimals:
-        return moneyText(sum);
+        return MoneyText(sum);
     case ReportFormat::General:
     case ReportFormat::YesNo:
         break;
     }
-    return wholeNumbers ? integerText(sum) : moneyText(sum);
+    return wholeNumbers ? integerText(sum) : MoneyText(sum);
 }
 
 // Page geometry, in millimetres of the printable area -------------------------------------------

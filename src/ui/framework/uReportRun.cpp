@@ -1,6 +1,6 @@
 #include "uReportRun.h"
 
-#include "app/uDMData.h"
+#include "uDMData.h"
 #include "uReport.h"
 #include "uReportDesign.h"
 

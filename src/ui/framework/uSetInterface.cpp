@@ -1,7 +1,7 @@
 #include "uSetInterface.h"
 
-#include "app/uDMData.h"
 #include "data/Layouts.h"
+#include "uDMData.h"
 #include "uFunction.h"
 
 #include <QHBoxLayout>

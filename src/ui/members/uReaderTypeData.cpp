@@ -1,6 +1,6 @@
 #include "uReaderTypeData.h"
 
-#include "app/uDMData.h"
+#include "framework/uDMData.h"
 #include "framework/uFunction.h"
 #include "members/ReaderTypes.h"
 

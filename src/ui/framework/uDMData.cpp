@@ -1,7 +1,7 @@
 #include "uDMData.h"
 
 #include "data/Error.h"
-#include "framework/uFunction.h"
+#include "uFunction.h"
 
 #include <QDir>
 

@@ -103,7 +103,16 @@ shop::Session& TFrmMain::session() const {
 void TFrmMain::buildMenu() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
+    buildBasicMenu(bar);
+    buildBusinessMenu(bar);
+    buildQueryMenu(bar);
+    buildSystemMenu(bar);
+    buildHelpMenu(bar);
+    listModuleActions();
+    connectMenu();
+}
 
+void TFrmMain::buildBasicMenu(QMenuBar* bar) {
     MenuBasic = bar->addMenu(QStringLiteral("【基本资料】"));
     NBookWordSet = item(MenuBasic, "NBookWordSet", QStringLiteral("基本设置"));
     NBookSet = item(MenuBasic, "NBookSet", QStringLiteral("光碟管理"));
@@ -114,13 +123,17 @@ void TFrmMain::buildMenu() {
     NBookReject = item(MenuBasic, "NBookReject", QStringLiteral("光碟报废"));
     NBookShort = item(MenuBasic, "NBookShort", QStringLiteral("缺碟登记"));
     NExit = item(MenuBasic, "NExit", QStringLiteral("退出"));
+}
 
+void TFrmMain::buildBusinessMenu(QMenuBar* bar) {
     MenuBusiness = bar->addMenu(QStringLiteral("【业务管理】"));
     NBorrow = item(MenuBusiness, "NBorrow", QStringLiteral("光碟租借"));
     NReturn = item(MenuBusiness, "NReturn", QStringLiteral("光碟归还"));
     NOut = item(MenuBusiness, "NOut", QStringLiteral("光碟销售"));
     NIn = item(MenuBusiness, "NIn", QStringLiteral("光碟进货"));
+}
 
+void TFrmMain::buildQueryMenu(QMenuBar* bar) {
     MenuQuery = bar->addMenu(QStringLiteral("【报表查询】"));
     NQryBorrow = item(MenuQuery, "NQryBorrow", QStringLiteral("借还查询"));
     NQryOut = item(MenuQuery, "NQryOut", QStringLiteral("销售查询"));
@@ -140,7 +153,9 @@ void TFrmMain::buildMenu() {
     NQryStat->setObjectName(QStringLiteral("NQryStat"));
     NQryStatDlt = item(NQryStat, "NQryStatDlt", QStringLiteral("收支明细查询"));
     NQryStatTotal = item(NQryStat, "NQryStatTotal", QStringLiteral("收支汇总查询"));
+}
 
+void TFrmMain::buildSystemMenu(QMenuBar* bar) {
     MenuSystem = bar->addMenu(QStringLiteral("【系统 管理】"));
     NChangeOperator = item(MenuSystem, "NChangeOperator", QStringLiteral("更换操作员"));
     NChangePassword = item(MenuSystem, "NChangePassword", QStringLiteral("更换口令"));
@@ -151,7 +166,9 @@ void TFrmMain::buildMenu() {
     NBackup = item(MenuSystem, "NBackup", QStringLiteral("数据备份"));
     NRestore = item(MenuSystem, "NRestore", QStringLiteral("数据恢复"));
     NClearData = item(MenuSystem, "NClearData", QStringLiteral("数据清理"));
+}
 
+void TFrmMain::buildHelpMenu(QMenuBar* bar) {
     MenuHelp = bar->addMenu(QStringLiteral("【系统帮助】"));
     MenuItemContents = item(MenuHelp, "MenuItemContents", QStringLiteral("帮助主题"));
     // The main window's F1. A child window with help of its own claims the key first (TFrmBase).
@@ -169,7 +186,9 @@ void TFrmMain::buildMenu() {
     N9 = item(MenuHelp, "N9", QStringLiteral("技术服务网站"));
     N6 = item(MenuHelp, "N6", QStringLiteral("访问Veldra网站"));
     MenuItemAbout = item(MenuHelp, "MenuItemAbout", QStringLiteral("关于本软件"));
+}
 
+void TFrmMain::listModuleActions() {
     // Which components each module switches; a sub-menu switches with all its items.
     auto withItems = [](QMenu* m) {
         std::vector<QAction*> list{m->menuAction()};
@@ -199,7 +218,9 @@ void TFrmMain::buildMenu() {
                         {NBackup},
                         {NRestore},
                         {NClearData}}};
+}
 
+void TFrmMain::connectMenu() {
     // Functions whose windows are still to come say so instead of doing nothing.
     connect(NReaderSortSet, &QAction::triggered, this, [this] { OpenChildForm<TFrmReaderTypeData>(); });
     connect(NIn, &QAction::triggered, this, [this] { OpenChildForm<TFrmBillIn>(); });

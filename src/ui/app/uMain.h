@@ -11,6 +11,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QMenuBar;
 class QTimer;
 class QToolButton;
 
@@ -74,6 +75,14 @@ protected:
 
 private:
     void buildMenu();
+    void buildBasicMenu(QMenuBar* bar);
+    void buildBusinessMenu(QMenuBar* bar);
+    void buildQueryMenu(QMenuBar* bar);
+    void buildSystemMenu(QMenuBar* bar);
+    void buildHelpMenu(QMenuBar* bar);
+    // Which components each module switches when ApplyRights grants or withholds it.
+    void listModuleActions();
+    void connectMenu();
     void buildButtons();
     void buildStatusBar();
     // Shows and enables every menu item and image button, or hides and disables them all.

@@ -50,7 +50,15 @@ TFrmBillBorrow::TFrmBillBorrow(QWidget* parent) : TMDIBaseBill(parent), m_rules(
     setObjectName(QStringLiteral("FrmBillBorrow"));
     setWindowTitle(QStringLiteral("租借单"));
     LbCaption->setText(QStringLiteral("出 租 单"));
+    buildMemberPanel();
+    buildTotalsPanel();
+    buildToolBar();
+    connectEvents();
+    resize(900, 580);
+}
 
+// Top panel: the member, his deposit and the deposit paid now.
+void TFrmBillBorrow::buildMemberPanel() {
     auto* grid = new QGridLayout(Panel2);
     grid->setContentsMargins(12, 0, 0, 0);
     grid->setHorizontalSpacing(6);
@@ -94,8 +102,10 @@ TFrmBillBorrow::TFrmBillBorrow(QWidget* parent) : TMDIBaseBill(parent), m_rules(
     grid->addWidget(EditBepay, 1, 6);
     grid->addWidget(ChkPrint, 1, 7);
     grid->setColumnStretch(8, 1);
+}
 
-    // Bottom panel: the stock hint and the operator on the left of the totals.
+// Bottom panel: the stock hint and the operator on the left of the totals.
+void TFrmBillBorrow::buildTotalsPanel() {
     Label9->setText(QStringLiteral("租金合计:"));
     LblStock = new QLabel(Panel4);
     LblStock->setObjectName(QStringLiteral("LblStock"));
@@ -110,7 +120,9 @@ TFrmBillBorrow::TFrmBillBorrow(QWidget* parent) : TMDIBaseBill(parent), m_rules(
         totals->insertWidget(1, new QLabel(QStringLiteral("操作员:"), Panel4));
         totals->insertWidget(2, EditOpr);
     }
+}
 
+void TFrmBillBorrow::buildToolBar() {
     // A stored rental is closed by its return, so it is neither changed, deleted nor looked up here.
     BtEdit->setVisible(false);
     BtDelete->setVisible(false);
@@ -124,7 +136,9 @@ TFrmBillBorrow::TFrmBillBorrow(QWidget* parent) : TMDIBaseBill(parent), m_rules(
         bar->insertWidget(at, BtRentFind);
         bar->insertWidget(at, SbtReader);
     }
+}
 
+void TFrmBillBorrow::connectEvents() {
     for (QWidget* w : {static_cast<QWidget*>(EditReader), static_cast<QWidget*>(EditName),
                        static_cast<QWidget*>(EditBepay), static_cast<QWidget*>(EditDepo),
                        static_cast<QWidget*>(EditDepoPay)}) {
@@ -155,7 +169,6 @@ TFrmBillBorrow::TFrmBillBorrow(QWidget* parent) : TMDIBaseBill(parent), m_rules(
                     });
                 }
             });
-    resize(900, 580);
 }
 
 void TFrmBillBorrow::InitForm() {

@@ -65,6 +65,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildMemberPanel();
+    void buildTotalsPanel();
+    void buildToolBar();
+    // The boxes' leave and key handling, the buttons, and the stock hint that follows the current line.
+    void connectEvents();
     // Looks the member up when the box no longer holds the code last looked up; false when the
     // code matches no member (the member's values are cleared and the operator told).
     bool syncMember();

@@ -44,7 +44,14 @@ bool isField(const QString& a, const char* b) {
 } // namespace
 
 TMDIBaseBill::TMDIBaseBill(QWidget* parent) : TMDIBase(parent), LineModel(new TDatasetModel(this)) {
-    // Header panel: bill number on the left, the window's own fields in Panel2.
+    buildBillHeader();
+    setUpLineGrid();
+    buildBillTotals();
+    setUpBillToolBar();
+}
+
+// Header panel: bill number on the left, the window's own fields in Panel2.
+void TMDIBaseBill::buildBillHeader() {
     Panel1 = new QFrame(PanelTitle);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     auto* header = new QHBoxLayout(Panel1);
@@ -66,7 +73,9 @@ TMDIBaseBill::TMDIBaseBill(QWidget* parent) : TMDIBase(parent), LineModel(new TD
     column->addWidget(LbCaption);
     column->addWidget(Panel1);
     titleLayout->addLayout(column);
+}
 
+void TMDIBaseBill::setUpLineGrid() {
     DBGrid1->setModel(LineModel);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -106,8 +115,10 @@ TMDIBaseBill::TMDIBaseBill(QWidget* parent) : TMDIBase(parent), LineModel(new TD
     });
     connect(LineModel, &TDatasetModel::cellEdited, this,
             [this](const QModelIndex& cell) { RunGuarded([&] { onLineChanged(cell); }); });
+}
 
-    // Totals under the grid.
+// Totals under the grid.
+void TMDIBaseBill::buildBillTotals() {
     Panel4 = PanelBottom;
     auto* totals = new QHBoxLayout();
     Label8 = new QLabel(QStringLiteral("数量合计:"), Panel4);
@@ -128,7 +139,9 @@ TMDIBaseBill::TMDIBaseBill(QWidget* parent) : TMDIBase(parent), LineModel(new TD
     totals->addWidget(Label9);
     totals->addWidget(Edit2);
     static_cast<QVBoxLayout*>(Panel4->layout())->addLayout(totals);
+}
 
+void TMDIBaseBill::setUpBillToolBar() {
     BtDelete->setText(QStringLiteral("删除单(&D)"));
     BtFind->setToolTip(QStringLiteral("查找单据"));
     BtPrint->setPopupMode(QToolButton::MenuButtonPopup);

@@ -133,6 +133,11 @@ protected:
     void runReport(ReportAction how);
 
 private:
+    void buildBillHeader();
+    // The line grid, its line keys, its context menu, and the current line following the grid.
+    void setUpLineGrid();
+    void buildBillTotals();
+    void setUpBillToolBar();
     void onLineChanged(const QModelIndex& topLeft);
     bool m_inCodeEntry = false;
     bool m_syncing = false;

@@ -125,65 +125,57 @@ Chosen chosenLines(const Dataset& lines, bool withRefund) {
     return chosen;
 }
 
-ReturnDone returnLines(Transaction& tx, const Date& businessDate, std::string_view billNo, const Dataset& lines,
-                       Money rent, std::optional<Money> refund) {
-    Connection& conn = tx.connection();
-    const bool withRefund = refund.has_value();
-    const Chosen chosen = chosenLines(lines, withRefund);
-    const std::vector<Ticked>& ticked = chosen.ticked;
-    const std::vector<Ticked>& others = chosen.others;
-
-    ReturnDone done;
-    done.rent = rent;
-    done.refund = refund.value_or(Money());
-    std::string bill;
+// The open bill being returned against: its number as stored and its member (empty for none).
+struct OpenBill {
+    std::string billNo;
     std::string member;
-    {
-        Statement st = conn.prepare("select BillNo, RCode, State from Borrowinfo where BillNo = ?");
-        st.bindAll({billNo});
-        if (!st.step() || valueText(st.column(2)) != "未还") {
-            throw RefusalError("此单已还或不存在,请重新查询!", "bill not open: " + std::string(billNo));
-        }
-        bill = valueText(st.column(0));
-        member = Trim(valueText(st.column(1)));
+};
+
+OpenBill openBill(Connection& conn, std::string_view billNo) {
+    Statement st = conn.prepare("select BillNo, RCode, State from Borrowinfo where BillNo = ?");
+    st.bindAll({billNo});
+    if (!st.step() || valueText(st.column(2)) != "未还") {
+        throw RefusalError("此单已还或不存在,请重新查询!", "bill not open: " + std::string(billNo));
     }
-    if (!withRefund && !CanReturnOnly(member)) {
-        throw RefusalError("该单没有会员,不能仅还碟!", "return only needs a member");
+    return {valueText(st.column(0)), Trim(valueText(st.column(1)))};
+}
+
+// Marks one ticked line back, puts its discs into stock and adds it to what the return released.
+void returnLine(Connection& conn, const std::string& bill, const Ticked& t, ReturnDone& done) {
+    // The line as stored decides what comes back, not what the screen may still show; a
+    // line already back (a second press on a stale screen) stops the whole return.
+    Statement line = conn.prepare(
+        "update DetailBorrow set IsBack = -1, Remarks = ?"
+        " where rowid = ? and Billno = ? and not IsBack returning Code, Quantity, Sums");
+    line.bindAll({t.remarks, t.rowid, bill});
+    if (!line.step()) {
+        throw DbError("存盘失败！", "数据已被修改或删除，请重新查询后再保存！", 0);
     }
-    for (const Ticked& t : ticked) {
-        // The line as stored decides what comes back, not what the screen may still show; a
-        // line already back (a second press on a stale screen) stops the whole return.
-        Statement line = conn.prepare(
-            "update DetailBorrow set IsBack = -1, Remarks = ?"
-            " where rowid = ? and Billno = ? and not IsBack returning Code, Quantity, Sums");
-        line.bindAll({t.remarks, t.rowid, bill});
-        if (!line.step()) {
-            throw DbError("存盘失败！", "数据已被修改或删除，请重新查询后再保存！", 0);
-        }
-        const std::string code = valueText(line.column(0));
-        const int64_t qty = valueInt(line.column(1));
-        done.released += valueMoney(line.column(2));
-        done.quantity += qty;
-        while (line.step()) {
-        }
-        if (conn.exec("update Bookinfo set Quantity = Quantity + ?, Times = Times + ? where Code = ?",
-                      {qty, qty, code}) == 0) {
-            // A disc deleted while out comes back as a bare row, as stock changes do.
-            conn.exec("insert into Bookinfo (Code, Quantity, Times) values (?, ?, ?)",
-                      {code, qty, qty});
-        }
+    const std::string code = valueText(line.column(0));
+    const int64_t qty = valueInt(line.column(1));
+    done.released += valueMoney(line.column(2));
+    done.quantity += qty;
+    while (line.step()) {
     }
-    for (const Ticked& t : others) {
-        conn.exec(
-            "update DetailBorrow set Remarks = ? where rowid = ? and Billno = ? and Remarks is not ?",
-            {t.remarks, t.rowid, bill, t.remarks});
+    if (conn.exec("update Bookinfo set Quantity = Quantity + ?, Times = Times + ? where Code = ?",
+                  {qty, qty, code}) == 0) {
+        // A disc deleted while out comes back as a bare row, as stock changes do.
+        conn.exec("insert into Bookinfo (Code, Quantity, Times) values (?, ?, ?)",
+                  {code, qty, qty});
     }
-    if (!member.empty()) {
-        // With refund the returned lines' deposit leaves the balance (the refund is paid out of
-        // it, the rest is the rent); return only keeps the deposit and takes the rent.
-        conn.exec("update Readerinfo set Deposit = Deposit - ?, ThisQty = ThisQty - ? where Code = ?",
-                  {withRefund ? done.released : rent, done.quantity, member});
-    }
+}
+
+void chargeMember(Connection& conn, const std::string& member, bool withRefund, Money rent,
+                  const ReturnDone& done) {
+    // With refund the returned lines' deposit leaves the balance (the refund is paid out of
+    // it, the rest is the rent); return only keeps the deposit and takes the rent.
+    conn.exec("update Readerinfo set Deposit = Deposit - ?, ThisQty = ThisQty - ? where Code = ?",
+              {withRefund ? done.released : rent, done.quantity, member});
+}
+
+// Books the rent and refund on the bill, which closes once no line is left out.
+void bookOnBill(Connection& conn, const Date& businessDate, const std::string& bill, Money rent,
+                ReturnDone& done) {
     Statement upd = conn.prepare(
         "update Borrowinfo set ReturnDate = ?1, BeRentSum = BeRentSum + ?2, BackDepo = BackDepo + ?3,"
         " State = iif(exists (select 1 from DetailBorrow where Billno = ?4 and not IsBack),"
@@ -194,6 +186,33 @@ ReturnDone returnLines(Transaction& tx, const Date& businessDate, std::string_vi
         while (upd.step()) {
         }
     }
+}
+
+ReturnDone returnLines(Transaction& tx, const Date& businessDate, std::string_view billNo, const Dataset& lines,
+                       Money rent, std::optional<Money> refund) {
+    Connection& conn = tx.connection();
+    const bool withRefund = refund.has_value();
+    const Chosen chosen = chosenLines(lines, withRefund);
+
+    ReturnDone done;
+    done.rent = rent;
+    done.refund = refund.value_or(Money());
+    const OpenBill bill = openBill(conn, billNo);
+    if (!withRefund && !CanReturnOnly(bill.member)) {
+        throw RefusalError("该单没有会员,不能仅还碟!", "return only needs a member");
+    }
+    for (const Ticked& t : chosen.ticked) {
+        returnLine(conn, bill.billNo, t, done);
+    }
+    for (const Ticked& t : chosen.others) {
+        conn.exec(
+            "update DetailBorrow set Remarks = ? where rowid = ? and Billno = ? and Remarks is not ?",
+            {t.remarks, t.rowid, bill.billNo, t.remarks});
+    }
+    if (!bill.member.empty()) {
+        chargeMember(conn, bill.member, withRefund, rent, done);
+    }
+    bookOnBill(conn, businessDate, bill.billNo, rent, done);
     return done;
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <optional>
 
 namespace shop {
 
@@ -34,6 +35,139 @@ bool matches(std::string_view folded, std::string_view pattern, Match how) {
         return folded.find(pattern) != std::string_view::npos;
     }
     return false;
+}
+
+void requireOpenTransaction(const Transaction& tx, const Connection* conn) {
+    if (!tx.active() || &tx.connection() != conn) {
+        throw DbError("存盘失败！", "applyUpdates needs an open transaction on the dataset's connection", 0);
+    }
+}
+
+// Where applyUpdates writes: the table, the fields it really has under its own column names, and
+// the key that picks one row.
+struct WriteTarget {
+    std::string quotedTable;
+    std::vector<int> writable;
+    std::vector<std::string> writableNames;
+    std::vector<int> keys;
+    std::vector<std::string> keyNames; // the dataset's names, for messages
+    std::string where;
+};
+
+template <class RequireField>
+WriteTarget writeTarget(Connection& conn, std::string_view table, const std::vector<std::string>& names,
+                        const std::vector<std::string>& foldedNames, const std::vector<std::string>& keyFields,
+                        RequireField requireField) {
+    const std::vector<std::string> tableColumns = conn.columnsOf(table);
+    if (tableColumns.empty()) {
+        throw DbError("存盘失败！", "no table " + std::string(table), 0);
+    }
+    WriteTarget target;
+    // Only fields the table really has are written; the table and column names come from the
+    // schema itself, never from typed text.
+    for (size_t f = 0; f < foldedNames.size(); ++f) {
+        for (const std::string& c : tableColumns) {
+            if (foldCase(c) == foldedNames[f]) {
+                target.writable.push_back(int(f));
+                target.writableNames.push_back(c);
+                break;
+            }
+        }
+    }
+    for (const std::string& k : keyFields) {
+        target.keys.push_back(requireField(k));
+        target.keyNames.push_back(names[size_t(target.keys.back())]);
+    }
+    if (target.keys.empty()) {
+        throw DbError("存盘失败！", "applyUpdates needs a key", 0);
+    }
+    target.quotedTable = "\"" + std::string(table) + "\"";
+    for (size_t i = 0; i < keyFields.size(); ++i) {
+        target.where += (i ? " and \"" : " where \"") + keyFields[i] + "\" = ?";
+    }
+    return target;
+}
+
+std::vector<Param> keyValues(const WriteTarget& target, const std::vector<Value>& base) {
+    std::vector<Param> ps;
+    for (size_t i = 0; i < target.keys.size(); ++i) {
+        const Value& v = base[size_t(target.keys[i])];
+        if (valueIsNull(v)) {
+            // A row without its key cannot be told from others; writing it could hit them all.
+            throw DbError("存盘失败！", "a row to change has no value in its key " + target.keyNames[i], 0);
+        }
+        ps.emplace_back(v);
+    }
+    return ps;
+}
+
+// Exactly one row must answer to a key; none means someone else changed or removed it.
+void runOnOneRow(Connection& conn, const std::string& sql, const std::vector<Param>& ps) {
+    if (conn.exec(sql, ps) != 1) {
+        throw DbError("数据已被修改或删除，请重新查询后再保存！", "no single row matched in: " + sql, 0);
+    }
+}
+
+void deleteRow(Connection& conn, const WriteTarget& target, const std::vector<Value>& base) {
+    runOnOneRow(conn, "delete from " + target.quotedTable + target.where, keyValues(target, base));
+}
+
+// Writes only the fields that differ from the fetched row; nothing when none does.
+void updateRow(Connection& conn, const WriteTarget& target, const std::vector<Value>& base,
+               const std::vector<Value>& current) {
+    std::string sets;
+    std::vector<Param> ps;
+    for (size_t i = 0; i < target.writable.size(); ++i) {
+        const size_t f = size_t(target.writable[i]);
+        if (current[f] != base[f]) {
+            sets += (sets.empty() ? "\"" : ", \"") + target.writableNames[i] + "\" = ?";
+            ps.emplace_back(current[f]);
+        }
+    }
+    if (sets.empty()) {
+        return;
+    }
+    for (Param& p : keyValues(target, base)) {
+        ps.push_back(std::move(p));
+    }
+    runOnOneRow(conn, "update " + target.quotedTable + " set " + sets + target.where, ps);
+}
+
+// Inserts one row and gives back what the table stored, by the dataset's field numbers.
+std::optional<std::vector<std::pair<int, Value>>> insertRow(Connection& conn, const WriteTarget& target,
+                                                            const std::vector<Value>& current,
+                                                            const Dataset& ds) {
+    std::string cols;
+    std::string marks;
+    std::vector<Param> ps;
+    for (size_t i = 0; i < target.writable.size(); ++i) {
+        const Value& v = current[size_t(target.writable[i])];
+        if (valueIsNull(v)) {
+            continue; // leaves the column's default in place
+        }
+        cols += (cols.empty() ? "\"" : ", \"") + target.writableNames[i] + "\"";
+        marks += marks.empty() ? "?" : ", ?";
+        ps.emplace_back(v);
+    }
+    // The stored row comes back, so the dataset learns its generated key and defaults.
+    const std::string sql = cols.empty() ? "insert into " + target.quotedTable + " default values returning rowid, *"
+                                         : "insert into " + target.quotedTable + " (" + cols + ") values (" + marks +
+                                               ") returning rowid, *";
+    Statement st = conn.prepare(sql);
+    st.bindAll(ps);
+    std::optional<std::vector<std::pair<int, Value>>> stored;
+    if (st.step()) {
+        stored.emplace();
+        for (int c = 0; c < st.columnCount(); ++c) {
+            const int f = ds.fieldIndex(st.columnName(c));
+            if (f >= 0) {
+                stored->emplace_back(f, st.column(c));
+            }
+        }
+    }
+    while (st.step()) {
+    }
+    return stored;
 }
 
 } // namespace
@@ -535,58 +669,20 @@ bool Dataset::hasPendingChanges() const {
 }
 
 void Dataset::applyUpdates(Transaction& tx, std::string_view table, const std::vector<std::string>& keyFields) {
-    if (!tx.active() || &tx.connection() != m_conn) {
-        throw DbError("存盘失败！", "applyUpdates needs an open transaction on the dataset's connection", 0);
-    }
+    requireOpenTransaction(tx, m_conn);
     if (m_mode != Mode::Browse) {
         post();
     }
     Connection& conn = *m_conn;
-    const std::vector<std::string> tableColumns = conn.columnsOf(table);
-    if (tableColumns.empty()) {
-        throw DbError("存盘失败！", "no table " + std::string(table), 0);
-    }
-    // Only fields the table really has are written; the table and column names come from the
-    // schema itself, never from typed text.
-    std::vector<int> writable;
-    std::vector<std::string> writableNames;
-    for (int f = 0; f < fieldCount(); ++f) {
-        for (const std::string& c : tableColumns) {
-            if (foldCase(c) == m_foldedNames[size_t(f)]) {
-                writable.push_back(f);
-                writableNames.push_back(c);
-                break;
-            }
+    const WriteTarget target = writeTarget(conn, table, m_names, m_foldedNames, keyFields,
+                                           [this](std::string_view name) { return requireField(name); });
+    auto values = [&](const std::vector<Cell>& cells) {
+        std::vector<Value> out;
+        out.reserve(cells.size());
+        for (const Cell& c : cells) {
+            out.push_back(toValue(c));
         }
-    }
-    std::vector<int> keys;
-    for (const std::string& k : keyFields) {
-        keys.push_back(requireField(k));
-    }
-    if (keys.empty()) {
-        throw DbError("存盘失败！", "applyUpdates needs a key", 0);
-    }
-    const std::string quotedTable = "\"" + std::string(table) + "\"";
-    std::string where;
-    for (size_t i = 0; i < keyFields.size(); ++i) {
-        where += (i ? " and \"" : " where \"") + keyFields[i] + "\" = ?";
-    }
-    auto keyValues = [&](const Cell* base) {
-        std::vector<Param> ps;
-        for (int k : keys) {
-            if (base[k].type == 0) {
-                // A row without its key cannot be told from others; writing it could hit them all.
-                throw DbError("存盘失败！", "a row to change has no value in its key " + m_names[size_t(k)], 0);
-            }
-            ps.emplace_back(toValue(base[k]));
-        }
-        return ps;
-    };
-    // Exactly one row must answer to a key; none means someone else changed or removed it.
-    auto runOnOneRow = [&](const std::string& sql, const std::vector<Param>& ps) {
-        if (conn.exec(sql, ps) != 1) {
-            throw DbError("数据已被修改或删除，请重新查询后再保存！", "no single row matched in: " + sql, 0);
-        }
+        return out;
     };
     m_returned.clear();
 
@@ -599,66 +695,19 @@ void Dataset::applyUpdates(Transaction& tx, std::string_view table, const std::v
         if (it != m_originals.end() && it->second.empty()) {
             continue; // appended and deleted before it was ever written
         }
-        const std::vector<Cell> base = it != m_originals.end() ? it->second : rowCells(r);
-        runOnOneRow("delete from " + quotedTable + where, keyValues(base.data()));
+        deleteRow(conn, target, it != m_originals.end() ? values(it->second) : rowValues(r));
     }
     for (size_t r = 0; r < rowCount(); ++r) {
-        if (m_states[r] != RowState::Modified) {
-            continue;
+        if (m_states[r] == RowState::Modified) {
+            updateRow(conn, target, values(m_originals.at(r)), rowValues(r));
         }
-        const std::vector<Value> current = rowValues(r);
-        const Cell* base = m_originals.at(r).data();
-        std::string sets;
-        std::vector<Param> ps;
-        for (size_t i = 0; i < writable.size(); ++i) {
-            const int f = writable[i];
-            if (current[size_t(f)] != toValue(base[f])) {
-                sets += (sets.empty() ? "\"" : ", \"") + writableNames[i] + "\" = ?";
-                ps.emplace_back(current[size_t(f)]);
-            }
-        }
-        if (sets.empty()) {
-            continue;
-        }
-        for (Param& p : keyValues(base)) {
-            ps.push_back(std::move(p));
-        }
-        runOnOneRow("update " + quotedTable + " set " + sets + where, ps);
     }
     for (size_t r = 0; r < rowCount(); ++r) {
         if (m_states[r] != RowState::Inserted) {
             continue;
         }
-        const std::vector<Value> current = rowValues(r);
-        std::string cols;
-        std::string marks;
-        std::vector<Param> ps;
-        for (size_t i = 0; i < writable.size(); ++i) {
-            const Value& v = current[size_t(writable[i])];
-            if (valueIsNull(v)) {
-                continue; // leaves the column's default in place
-            }
-            cols += (cols.empty() ? "\"" : ", \"") + writableNames[i] + "\"";
-            marks += marks.empty() ? "?" : ", ?";
-            ps.emplace_back(v);
-        }
-        // The stored row comes back, so the dataset learns its generated key and defaults.
-        const std::string sql = cols.empty() ? "insert into " + quotedTable + " default values returning rowid, *"
-                                             : "insert into " + quotedTable + " (" + cols + ") values (" + marks +
-                                                   ") returning rowid, *";
-        Statement st = conn.prepare(sql);
-        st.bindAll(ps);
-        if (st.step()) {
-            std::vector<std::pair<int, Value>> stored;
-            for (int c = 0; c < st.columnCount(); ++c) {
-                const int f = fieldIndex(st.columnName(c));
-                if (f >= 0) {
-                    stored.emplace_back(f, st.column(c));
-                }
-            }
-            m_returned.emplace_back(r, std::move(stored));
-        }
-        while (st.step()) {
+        if (auto stored = insertRow(conn, target, rowValues(r), *this)) {
+            m_returned.emplace_back(r, std::move(*stored));
         }
     }
 }

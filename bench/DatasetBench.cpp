@@ -33,11 +33,13 @@ struct BenchDb {
         for (int i = 0; i < Rows; ++i) {
             char code[16];
             std::snprintf(code, sizeof code, "D%06d", i);
-            conn.exec("insert into Bookinfo (Code, Name, CodeSet, SortCode, SortCodes, Publisher, Actor, BookPosi,"
-                      " Quantity, Times, InPrice, OutPrice, RentPrice) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                      {code, "天空之城第" + std::to_string(i % 50) + "集", "第1集", "电影", "动作", "星光音像", "张三",
-                       "A1", i % 7, i % 13, shop::Money::fromCents(1050), shop::Money::fromCents(1575),
-                       shop::Money::fromCents(200)});
+            conn.exec(
+                "insert into Bookinfo (Code, Name, CodeSet, SortCode, SortCodes, Publisher, Actor, BookPosi,"
+                " Quantity, Times, InPrice, OutPrice, RentPrice) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                "?)",
+                {code, "天空之城第" + std::to_string(i % 50) + "集", "第1集", "电影", "动作", "星光音像",
+                 "张三", "A1", i % 7, i % 13, shop::Money::fromCents(1050), shop::Money::fromCents(1575),
+                 shop::Money::fromCents(200)});
         }
         tx.commit();
     }

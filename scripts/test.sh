@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs what the shop program needs, builds it with warnings as errors and runs every test;
-# then builds the core tests with AddressSanitizer and UndefinedBehaviorSanitizer and runs them.
+# Installs what the shop program needs, checks the format, builds it with warnings as errors and
+# runs every test; then builds the core tests with AddressSanitizer and UndefinedBehaviorSanitizer
+# and runs them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
+bash scripts/check-format.sh
 cmake --preset ci >/dev/null
 cmake --build --preset ci
 ctest --preset ci -j 2

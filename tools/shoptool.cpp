@@ -111,8 +111,8 @@ int main(int argc, char** argv) {
             shop::Connection conn;
             conn.open(dbPath);
             const shop::DemoSummary s = shop::fillDemoData(conn, opt);
-            std::printf("演示数据: 光碟 %d, 会员 %d, 进货单 %d, 租借单 %d, 还碟 %d, 销售单 %d\n", s.discs, s.members,
-                        s.stockInBills, s.rentalBills, s.returns, s.salesBills);
+            std::printf("演示数据: 光碟 %d, 会员 %d, 进货单 %d, 租借单 %d, 还碟 %d, 销售单 %d\n", s.discs,
+                        s.members, s.stockInBills, s.rentalBills, s.returns, s.salesBills);
             return 0;
         }
     } catch (const shop::DbError& e) {

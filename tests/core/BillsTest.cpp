@@ -13,10 +13,13 @@ class BillsTest : public DbTest {
 protected:
     void SetUp() override {
         DbTest::SetUp();
-        db.exec("insert into Bookinfo (Code, Name, Quantity, InPrice) values ('D1', '英雄', 5, 13), ('D2', '天空之城', 0, 8.5),"
+        db.exec("insert into Bookinfo (Code, Name, Quantity, InPrice) values ('D1', '英雄', 5, 13), ('D2', "
+                "'天空之城', 0, 8.5),"
                 " ('D3', '无间道', 1, 10)");
     }
-    int64_t stock(const char* code) { return valueInt(db.scalar("select Quantity from Bookinfo where Code = ?", {code})); }
+    int64_t stock(const char* code) {
+        return valueInt(db.scalar("select Quantity from Bookinfo where Code = ?", {code}));
+    }
     int64_t count(const std::string& sql) { return valueInt(db.scalar(sql)); }
 
     // A new stock-in bill with (code, quantity, price) lines.
@@ -65,11 +68,8 @@ TEST_F(BillsTest, ChangeStockAddsSubtractsAndCreates) {
         int64_t after;
     };
     const Case cases[] = {
-        {StockSubtract, "S1", 3, 5, 2},
-        {StockSubtract, "S2", 3, 1, -2},
-        {StockSubtract, "S3", 3, -1, -3},
-        {StockAdd, "S4", 4, -1, 4},
-        {StockAdd, "S5", 4, 2, 6},
+        {StockSubtract, "S1", 3, 5, 2}, {StockSubtract, "S2", 3, 1, -2}, {StockSubtract, "S3", 3, -1, -3},
+        {StockAdd, "S4", 4, -1, 4},     {StockAdd, "S5", 4, 2, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -151,11 +151,13 @@ TEST_F(BillsTest, AFullDayRefusesTheNextBillWithItsOwnMessage) {
         const char* number;  // when it saves
     };
     const Case cases[] = {
-        {"the day's 999th is stored", "insert into BookIn (BillNo, Dates) values ('JH060315999', '2006-03-15')", "",
-         Date(2006, 3, 15), "本日该类单据已满999张，不能再保存！", ""},
+        {"the day's 999th is stored",
+         "insert into BookIn (BillNo, Dates) values ('JH060315999', '2006-03-15')", "", Date(2006, 3, 15),
+         "本日该类单据已满999张，不能再保存！", ""},
         // Any other failure while numbering still reads as the general one.
         {"the kind has no two-letter prefix", "update BillType set BillType = 'J' where BillCode = 'BookIn'",
-         "update BillType set BillType = 'JH' where BillCode = 'BookIn'", Date(2006, 3, 15), "存盘失败！", ""},
+         "update BillType set BillType = 'JH' where BillCode = 'BookIn'", Date(2006, 3, 15), "存盘失败！",
+         ""},
         {"the next day is not full", "", "", Date(2006, 3, 16), "", "JH060316001"},
     };
     for (const Case& c : cases) {
@@ -173,7 +175,8 @@ TEST_F(BillsTest, AFullDayRefusesTheNextBillWithItsOwnMessage) {
             ASSERT_FALSE(no);
             EXPECT_EQ(no.error().message, c.message);
             EXPECT_EQ(count("select count(*) from BookIn"), headers);
-            EXPECT_EQ(count("select count(*) from DetailIn") + count("select count(*) from SupplierPrice"), 0);
+            EXPECT_EQ(count("select count(*) from DetailIn") + count("select count(*) from SupplierPrice"),
+                      0);
             EXPECT_EQ(stock("D1"), 5);
             EXPECT_FALSE(db.inTransaction());
         }
@@ -200,12 +203,14 @@ TEST_F(BillsTest, ARefusalInsideTheSaveKeepsItsMessageAndKind) {
         Refusal refused;
     };
     const Case cases[] = {
-        {"a notice", [] { throw RefusalError("供应商已停用!", "supplier off"); }, "供应商已停用!", Refusal::Info},
-        {"an error box", [] { throw RefusalError(Error::refusalError("D1数量超出范围!")); }, "D1数量超出范围!",
-         Refusal::ErrorBox},
+        {"a notice", [] { throw RefusalError("供应商已停用!", "supplier off"); }, "供应商已停用!",
+         Refusal::Info},
+        {"an error box", [] { throw RefusalError(Error::refusalError("D1数量超出范围!")); },
+         "D1数量超出范围!", Refusal::ErrorBox},
         {"a refusal thrown as a plain core error", [] { throw DbError(Error::refusal("此单已被修改!")); },
          "此单已被修改!", Refusal::Info},
-        {"an engine failure", [] { throw DbError("数据库错误", "disk I/O error", 10); }, "存盘失败！", Refusal::None},
+        {"an engine failure", [] { throw DbError("数据库错误", "disk I/O error", 10); }, "存盘失败！",
+         Refusal::None},
     };
     const BillTables t{"BookIn", "DetailIn", "BillNo"};
     for (const Case& c : cases) {
@@ -223,7 +228,8 @@ TEST_F(BillsTest, ARefusalInsideTheSaveKeepsItsMessageAndKind) {
         EXPECT_EQ(no.error().message, c.message);
         EXPECT_EQ(no.error().refused, c.refused);
         EXPECT_EQ(no.error().isRefusal(), c.refused != Refusal::None);
-        EXPECT_EQ(no.error().display(), c.refused != Refusal::None ? c.message : "存盘失败！\ndisk I/O error");
+        EXPECT_EQ(no.error().display(),
+                  c.refused != Refusal::None ? c.message : "存盘失败！\ndisk I/O error");
         EXPECT_EQ(stock("D1"), 5);
         EXPECT_EQ(count("select count(*) from BookIn") + count("select count(*) from SupplierPrice"), 0);
         EXPECT_FALSE(db.inTransaction());
@@ -241,7 +247,10 @@ TEST_F(BillsTest, StockInLinesNeedACodeAndAQuantity) {
     const Case cases[] = {
         {"no code on the second line", {{"D1", 1}, {"", 3}}, "第2行没有光碟编号,不能存盘!", false},
         {"a code of blanks", {{" ", 1}}, "第1行没有光碟编号,不能存盘!", false},
-        {"a code of a full-width blank", {{"D1", 1}, {"D2", 1}, {"\u3000", 1}}, "第3行没有光碟编号,不能存盘!", false},
+        {"a code of a full-width blank",
+         {{"D1", 1}, {"D2", 1}, {"\u3000", 1}},
+         "第3行没有光碟编号,不能存盘!",
+         false},
         {"no code is said before no quantity", {{"", 0}}, "第1行没有光碟编号,不能存盘!", false},
         {"lines are checked in order", {{"D2", 0}, {"", 1}}, "D2数量为零,不能存盘!", true},
         {"every line complete", {{"D1", 1}, {"D2", 2}}, "", false},

@@ -17,9 +17,7 @@ TEST(ConnectionOpen, FailsCleanlyOnBadFiles) {
         plain.create(dir.file("plain.db"), "");
         plain.exec("create table t (x)");
     }
-    {
-        std::ofstream(dir.file("text.mdb")) << "this is not a database at all, just some words\n";
-    }
+    { std::ofstream(dir.file("text.mdb")) << "this is not a database at all, just some words\n"; }
     // Our key, but none of our tables.
     {
         Connection other;
@@ -109,7 +107,8 @@ TEST_F(TransactionTest, CommitKeepsAndAnErrorRollsEverythingBack) {
 }
 
 TEST_F(TransactionTest, OneStatementAtATime) {
-    EXPECT_THROW(db.exec("insert into Type (Code) values ('a'); insert into Type (Code) values ('b')"), DbError);
+    EXPECT_THROW(db.exec("insert into Type (Code) values ('a'); insert into Type (Code) values ('b')"),
+                 DbError);
     EXPECT_EQ(valueInt(db.scalar("select count(*) from Type")), 0);
     db.exec("insert into Type (Code) values ('a');  ");
     EXPECT_EQ(valueInt(db.scalar("select count(*) from Type")), 1);
@@ -120,18 +119,24 @@ TEST_F(TransactionTest, TypedTextIsBoundNeverSpliced) {
     db.exec("insert into Bookinfo (Code, Name) values (?, ?)", {"A1", hostile});
     db.exec("insert into Bookinfo (Code, Name) values (?, ?)", {"A2", "100%纯正"});
     db.exec("insert into Bookinfo (Code, Name) values (?, ?)", {"A3", "1000纯正"});
-    EXPECT_EQ(valueText(db.scalar("select Name from Bookinfo where Code = ?", {"a1"})), hostile); // nocase key
+    EXPECT_EQ(valueText(db.scalar("select Name from Bookinfo where Code = ?", {"a1"})),
+              hostile); // nocase key
     EXPECT_EQ(valueInt(db.scalar("select count(*) from SystemUser")), 1);
     // A typed % is a character, not a wildcard.
-    EXPECT_EQ(valueInt(db.scalar("select count(*) from Bookinfo where Name like ? escape '\\'", {LikeContains("0%")})), 1);
-    EXPECT_EQ(valueInt(db.scalar("select count(*) from Bookinfo where Name like ? escape '\\'", {LikeContains("0")})), 2);
+    EXPECT_EQ(valueInt(db.scalar("select count(*) from Bookinfo where Name like ? escape '\\'",
+                                 {LikeContains("0%")})),
+              1);
+    EXPECT_EQ(valueInt(db.scalar("select count(*) from Bookinfo where Name like ? escape '\\'",
+                                 {LikeContains("0")})),
+              2);
 }
 
 TEST_F(TransactionTest, ProgramTypesAreStoredAsTheDatabaseExpects) {
     db.exec("insert into Readerinfo (Code, Name, RegDate, Deposit, FirstDepo) values (?, ?, ?, ?, ?)",
             {"M1", "张三", Date(2006, 3, 5), *Money::parse("75.5"), Money()});
     db.exec("insert into ReaderType (Code, IsLimit) values (?, ?)", {"普通", true});
-    Dataset ds = db.query("select r.RegDate, r.Deposit, t.IsLimit, r.BorrowDate from Readerinfo r, ReaderType t");
+    Dataset ds =
+        db.query("select r.RegDate, r.Deposit, t.IsLimit, r.BorrowDate from Readerinfo r, ReaderType t");
     EXPECT_EQ(ds.field("RegDate").asText(), "2006-03-05");
     EXPECT_EQ(ds.field("Deposit").asMoney().toString(), "75.50");
     EXPECT_EQ(ds.field("IsLimit").asInt(), -1);

@@ -50,7 +50,7 @@ TEST_F(DatasetTest, LocateSortAndFilter) {
     Dataset ds = books();
     EXPECT_TRUE(ds.locate("Code", "AB02")); // case-insensitive exact
     EXPECT_EQ(ds.field("Name").asText(), "英雄");
-    EXPECT_FALSE(ds.locate("Code", "AB")); // not without partial
+    EXPECT_FALSE(ds.locate("Code", "AB"));        // not without partial
     EXPECT_EQ(ds.field("Name").asText(), "英雄"); // position kept
     EXPECT_TRUE(ds.locate("Code", "c0", true, true));
     EXPECT_EQ(ds.field("Code").asText(), "C003");
@@ -160,8 +160,10 @@ TEST_F(DatasetTest, CancelAndRequeryDropPendingChanges) {
 }
 
 TEST_F(DatasetTest, RowsOfATableWithoutKeyAreWrittenByRowid) {
-    db.exec("insert into DetailBorrow (Billno, Code, Quantity) values ('ZJ060305001', 'AB01', 1), ('ZJ060305001', 'C003', 1)");
-    Dataset lines = db.query("select rowid, * from DetailBorrow where Billno = ? and not IsBack", {"ZJ060305001"});
+    db.exec("insert into DetailBorrow (Billno, Code, Quantity) values ('ZJ060305001', 'AB01', 1), "
+            "('ZJ060305001', 'C003', 1)");
+    Dataset lines =
+        db.query("select rowid, * from DetailBorrow where Billno = ? and not IsBack", {"ZJ060305001"});
     ASSERT_EQ(lines.recordCount(), 2);
     lines.setField("IsBack", true);
     lines.post();
@@ -176,14 +178,14 @@ TEST_F(DatasetTest, RowsOfATableWithoutKeyAreWrittenByRowid) {
 TEST_F(DatasetTest, EditsStayWithTheirRowWhateverTheCursorDoes) {
     Dataset ds = books();
     ds.setField("Name", "改A"); // row AB01
-    ds.next();                   // moving posts the edit to AB01, not to ab02
+    ds.next();                  // moving posts the edit to AB01, not to ab02
     EXPECT_EQ(ds.field("Name").asText(), "英雄");
     ds.last();
     ds.setField("Name", "改D");
     ds.sort("Code", false); // sorting posts it too
     ds.append();
     ds.setField("Code", "E9");
-    ds.setFilter("Code", "ab", Match::Prefix); // and the append
+    ds.setFilter("Code", "ab", Match::Prefix);                        // and the append
     EXPECT_EQ(codes(ds), (std::vector<std::string>{"ab02", "AB01"})); // letters sort without case
     Transaction tx(db);
     ds.applyUpdates(tx, "Bookinfo", {"Code"});
@@ -253,8 +255,9 @@ TEST_F(DatasetTest, InsertedRowsLearnTheirStoredKeyAndDefaults) {
         tx.commit();
     }
     ds.commitUpdates();
-    EXPECT_EQ(valueText(db.scalar("select ColumnsName from TableStructure where Id = ?", {ds.field("Id").asInt()})),
-              "编号");
+    EXPECT_EQ(
+        valueText(db.scalar("select ColumnsName from TableStructure where Id = ?", {ds.field("Id").asInt()})),
+        "编号");
     // A key freed by one change can be taken by the next (deletes are written first).
     Dataset books = db.query("select * from Bookinfo order by Code");
     ASSERT_TRUE(books.locate("Code", "C003"));

@@ -36,18 +36,24 @@ TEST_F(DemoDataTest, HistoryKeepsEveryCounterConsistent) {
         "select count(*) from Bookinfo b where Times <>"
         " coalesce((select sum(Quantity) from DetailBorrow where Code = b.Code and IsBack), 0)",
         // discs out and discs rented in all
-        "select count(*) from Readerinfo r where ThisQty <> coalesce((select sum(d.Quantity) from DetailBorrow d"
+        "select count(*) from Readerinfo r where ThisQty <> coalesce((select sum(d.Quantity) from "
+        "DetailBorrow d"
         " join Borrowinfo h on h.BillNo = d.Billno where h.RCode = r.Code and not d.IsBack), 0)"
         " or TotalQty <> coalesce((select sum(TotalQty) from Borrowinfo where RCode = r.Code), 0)",
         // a bill's header agrees with its lines, and its state with its lines
-        "select count(*) from Borrowinfo h where TotalQty <> (select sum(Quantity) from DetailBorrow where Billno = h.BillNo)"
+        "select count(*) from Borrowinfo h where TotalQty <> (select sum(Quantity) from DetailBorrow where "
+        "Billno = h.BillNo)"
         " or abs(Deposit - (select sum(Sums) from DetailBorrow where Billno = h.BillNo)) > 0.00005"
-        " or (State = '已还') <> not exists (select 1 from DetailBorrow where Billno = h.BillNo and not IsBack)",
-        // deposit = registration + postings - deposits of bills returned with refund - rent taken on return only
+        " or (State = '已还') <> not exists (select 1 from DetailBorrow where Billno = h.BillNo and not "
+        "IsBack)",
+        // deposit = registration + postings - deposits of bills returned with refund - rent taken on return
+        // only
         "select count(*) from Readerinfo r where abs(Deposit - (FirstDepo"
         " + coalesce((select sum(Addsum) from ReaderAdd where Code = r.Code), 0)"
-        " - coalesce((select sum(Deposit) from Borrowinfo where RCode = r.Code and State = '已还' and BackDepo <> 0), 0)"
-        " - coalesce((select sum(BeRentSum) from Borrowinfo where RCode = r.Code and State = '已还' and BackDepo = 0), 0)"
+        " - coalesce((select sum(Deposit) from Borrowinfo where RCode = r.Code and State = '已还' and "
+        "BackDepo <> 0), 0)"
+        " - coalesce((select sum(BeRentSum) from Borrowinfo where RCode = r.Code and State = '已还' and "
+        "BackDepo = 0), 0)"
         ")) > 0.00005",
         // available deposit never negative: open bills are covered
         "select count(*) from Readerinfo r where Deposit - coalesce((select sum(Deposit) from Borrowinfo"

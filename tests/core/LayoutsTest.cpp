@@ -9,7 +9,8 @@ namespace {
 using LayoutsTest = DbTest;
 
 TEST_F(LayoutsTest, ColumnsTakeTitleAndWidthFromTheFirstRowTheirNameBegins) {
-    db.exec("insert into TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsLength, IsKey, IsVisible, TableOrder)"
+    db.exec("insert into TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsLength, IsKey, "
+            "IsVisible, TableOrder)"
             " values ('T', 'CodeSet', '集号', 50, 0, -1, 1), ('T', 'Code', '编号', 90, -1, -1, 2),"
             " ('T', 'Name', '名称', 150, 0, 0, 3), ('T', 'SortCodes', '小类', 60, 0, -1, 4),"
             " ('T', 'Sortcode', '大类', 70, 0, -1, 5)");
@@ -73,8 +74,8 @@ TEST_F(LayoutsTest, TheDialogsChangesAreStoredTogetherOrNotAtAll) {
     };
     // The second row's write fails: the first row's change is not stored either, and the grid's
     // changes stay pending for another try.
-    db.exec("create trigger NoWidth before update on TableStructure when old.Id = " + std::to_string(before[1].id) +
-            " begin select raise(abort, 'width refused'); end");
+    db.exec("create trigger NoWidth before update on TableStructure when old.Id = " +
+            std::to_string(before[1].id) + " begin select raise(abort, 'width refused'); end");
     Dataset rows = OpenLayoutRows(db, "ReaderType");
     edit(rows);
     auto saved = SaveLayoutRows(db, rows);

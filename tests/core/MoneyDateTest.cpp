@@ -107,7 +107,8 @@ TEST(Money, RebateAndRounding) {
     const Money rent = Money::fromYuan(2);
     EXPECT_EQ(rent.timesFactor(*Money::parse("0.8")).toString(), "1.60");
     EXPECT_EQ(rent.timesFactor(*Money::parse("0.85")).toString(), "1.70");
-    EXPECT_EQ(Money::parse("3.33")->timesFactor(*Money::parse("0.3333")).toString4(), "1.1099"); // 1.109889 rounds up
+    EXPECT_EQ(Money::parse("3.33")->timesFactor(*Money::parse("0.3333")).toString4(),
+              "1.1099"); // 1.109889 rounds up
     EXPECT_EQ(Money::parse("1.005")->roundedToCents().toString4(), "1.0100");
     EXPECT_EQ(Money::parse("-1.005")->roundedToCents().toString4(), "-1.0100");
     EXPECT_EQ(Money::parse("1.0049")->roundedToCents().toString4(), "1.0000");
@@ -179,7 +180,8 @@ TEST(Date, ParsesFormatsAndCounts) {
     EXPECT_EQ(Date(2006, 3, 10).daysTo(Date(2006, 3, 13)), 3);
     EXPECT_EQ(Date(2006, 3, 13).daysTo(Date(2006, 3, 10)), -3);
     EXPECT_LT(Date(2005, 12, 31), Date(2006, 1, 1));
-    for (const char* bad : {"2006-02-30", "2006-13-01", "2006-3-5", "06-03-05", "2006/03/05", "", "2006-03-0x"}) {
+    for (const char* bad :
+         {"2006-02-30", "2006-13-01", "2006-3-5", "06-03-05", "2006/03/05", "", "2006-03-0x"}) {
         EXPECT_FALSE(Date::parse(bad)) << bad;
     }
     EXPECT_TRUE(Date::parse("2004-02-29"));

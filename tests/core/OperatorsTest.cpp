@@ -11,11 +11,13 @@ class OperatorsTest : public DbTest {
 protected:
     void SetUp() override {
         DbTest::SetUp();
-        db.exec("insert into SystemUser (UseCode, UseName, Duty, Passwords) values ('Zhang', '张三', '操作员', null)");
+        db.exec("insert into SystemUser (UseCode, UseName, Duty, Passwords) values ('Zhang', '张三', "
+                "'操作员', null)");
         db.exec("insert into SystemUser (UseCode, UseName, Duty, Passwords) values (?, '李四', '管理员', ?)",
                 {"Li", HashPassword("abc")});
         // A password stored as text (as older data might hold) opens nothing.
-        db.exec("insert into SystemUser (UseCode, UseName, Duty, Passwords) values ('Wang', '王五', '操作员', 'secret')");
+        db.exec("insert into SystemUser (UseCode, UseName, Duty, Passwords) values ('Wang', '王五', "
+                "'操作员', 'secret')");
     }
 };
 
@@ -26,18 +28,18 @@ TEST_F(OperatorsTest, LoginChecksThePassword) {
         const char* result; // nullptr: refused
     };
     const Case cases[] = {
-        {"Admin", "", "Admin"},      // no password: empty box
-        {"Admin", "   ", "Admin"},   // blanks are no password
-        {"Admin", "x", nullptr},     // no password: anything typed fails
-        {"Zhang", "", "Zhang"},      // a missing password is no password
+        {"Admin", "", "Admin"},    // no password: empty box
+        {"Admin", "   ", "Admin"}, // blanks are no password
+        {"Admin", "x", nullptr},   // no password: anything typed fails
+        {"Zhang", "", "Zhang"},    // a missing password is no password
         {"Zhang", "abc", nullptr},
         {"Li", "abc", "Li"},
-        {"Li", "  abc  ", "Li"},     // blanks around are ignored
+        {"Li", "  abc  ", "Li"}, // blanks around are ignored
         {"Li", "ABC", nullptr},
         {"Li", "", nullptr},
-        {"Li", "ab'c", nullptr},     // a quote is just a character
+        {"Li", "ab'c", nullptr}, // a quote is just a character
         {" Li ", "abc", "Li"},
-        {"admin", "", "Admin"},      // codes compare without case; the stored code comes back
+        {"admin", "", "Admin"}, // codes compare without case; the stored code comes back
         {"Wang", "secret", nullptr},
         {"Nobody", "", nullptr},
     };
@@ -95,7 +97,8 @@ TEST_F(OperatorsTest, FirstStartInsertsTheDefaultSettingsAndTheNextStartReadsThe
     EXPECT_EQ(second.SysRowQty, first.SysRowQty);
     EXPECT_EQ(second.SysIfExcced, first.SysIfExcced);
 
-    db.exec("update AcctInfo set CorpName = '星光音像', Tel = '0571-1234', RentType = 1, TianRent = 0.5, Ifcheck = -1,"
+    db.exec("update AcctInfo set CorpName = '星光音像', Tel = '0571-1234', RentType = 1, TianRent = 0.5, "
+            "Ifcheck = -1,"
             " IfExcced = 0, LspcQty = 2");
     Session third;
     LoadShopSettings(db, third);

@@ -127,7 +127,12 @@ TEST_F(RentalTest, ChecksRefuseWithTheOperatorsMessages) {
         {"quantity below 0", {{"D1", 1}, {"D2", -1}}, "M1", "0", true, "D2数量不能为负数,不能存盘!", true},
         // A cleared code would store a line and a stock row without a code, stock check or not.
         {"no disc code", {{"D1", 1}, {"", 1}}, "M1", "0", true, "第2行没有光碟编号,不能存盘!", false},
-        {"blank disc code, before its quantity", {{" ", 0}}, "M1", "0", false, "第1行没有光碟编号,不能存盘!",
+        {"blank disc code, before its quantity",
+         {{" ", 0}},
+         "M1",
+         "0",
+         false,
+         "第1行没有光碟编号,不能存盘!",
          false},
         {"no such disc", {{"DX", 1}}, "M1", "0", false, "DX 没有库存数量!", true},
         {"short", {{"D2", 2}}, "M1", "0", false, "D2 库存数量不足!\n库存为:1", true},
@@ -349,7 +354,8 @@ TEST_F(RentalTest, RepricingKeepsATypedDepositPrice) {
         SCOPED_TRACE(r);
         int column = 0;
         for (const char* field : {"Price", "Sums", "RentPrice", "Rentsum"}) {
-            EXPECT_EQ(ds.fieldAt(r, ds.fieldIndex(field)).asMoney().toString(), expected[r][column++]) << field;
+            EXPECT_EQ(ds.fieldAt(r, ds.fieldIndex(field)).asMoney().toString(), expected[r][column++])
+                << field;
         }
     }
     EXPECT_EQ(RentalTotalsOf(ds).deposit.toString(), "70.00");
@@ -484,4 +490,3 @@ TEST_F(RentalTest, ARefusalEchoesAPastedCodeCut) {
 
 } // namespace
 } // namespace shop::test
-

@@ -372,11 +372,12 @@ TEST_F(ReturnTest, RentalAndReturnComposeInTheCallersTransaction) {
     {
         Transaction tx(db);
         Dataset out = rentalLines({{"D1", 2}});
-        const RentalSaved saved = SaveRental(tx, session, out, RentalEntryOf(session, "M1", Money::fromYuan(20)));
+        const RentalSaved saved =
+            SaveRental(tx, session, out, RentalEntryOf(session, "M1", Money::fromYuan(20)));
         EXPECT_EQ(saved.level, "银卡"); // 28 + 2 reaches 30, in the same transaction
         Dataset back = ticked(saved.billNo, {0});
-        const ReturnDone done = ReturnWithRefund(tx, Date(2006, 3, 16), saved.billNo, back, Money::fromYuan(4),
-                                                 Money::fromYuan(46));
+        const ReturnDone done = ReturnWithRefund(tx, Date(2006, 3, 16), saved.billNo, back,
+                                                 Money::fromYuan(4), Money::fromYuan(46));
         EXPECT_TRUE(done.billClosed);
         EXPECT_EQ(deposit("M1"), "50.00"); // 80 + 20 paid - 50 released
         try {

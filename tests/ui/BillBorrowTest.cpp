@@ -495,7 +495,8 @@ private slots:
         w.BtSave->click();
         QCOMPARE(texts(boxes), QStringList());
         QCOMPARE(w.EditNo->text(), QStringLiteral("ZJ060316001"));
-        QCOMPARE(folder.textOf("select BorrowDate || '|' || ReturnDate from Borrowinfo where BillNo = 'ZJ060316001'"),
+        QCOMPARE(folder.textOf(
+                     "select BorrowDate || '|' || ReturnDate from Borrowinfo where BillNo = 'ZJ060316001'"),
                  QStringLiteral("2006-03-15|2006-03-19"));
     }
 

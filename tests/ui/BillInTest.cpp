@@ -6,8 +6,8 @@
 #include "bills/uFindBill.h"
 #include "bills/uFindBook.h"
 #include "data/Connection.h"
-#include "framework/uSetInterface.h"
 #include "data/Dataset.h"
+#include "framework/uSetInterface.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -28,7 +28,8 @@ class BillFolder : public ProgramFolder {
 public:
     BillFolder() {
         QDir(path()).mkpath(QStringLiteral("report"));
-        QFile::copy(QStringLiteral(SHOP_SQL_DIR "/../report/BookIn.rmf"), path() + QStringLiteral("/report/BookIn.rmf"));
+        QFile::copy(QStringLiteral(SHOP_SQL_DIR "/../report/BookIn.rmf"),
+                    path() + QStringLiteral("/report/BookIn.rmf"));
         dm().session().SysDate = shop::Date(2006, 3, 15);
         dm().session().SysUserName = "张三";
         dm().session().SysCorpName = "星光影碟出租店";
@@ -185,7 +186,8 @@ private slots:
         boxes.answers.append(QMessageBox::Ok);
         w.BtDelete->click();
         QCOMPARE(folder.stock("D1"), 5);
-        QCOMPARE(folder.count("select count(*) from BookIn") + folder.count("select count(*) from DetailIn"), 0);
+        QCOMPARE(folder.count("select count(*) from BookIn") + folder.count("select count(*) from DetailIn"),
+                 0);
         QVERIFY(w.EditNo->text().isEmpty());
         QCOMPARE(w.State, 0);
     }

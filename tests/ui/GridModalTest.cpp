@@ -4,13 +4,13 @@
 #include "UiTestSupport.h"
 
 #include "app/uStartup.h"
+#include "bills/Rental.h"
 #include "bills/uBillBorrow.h"
 #include "bills/uBillIn.h"
 #include "bills/uFindBook.h"
 #include "bills/uReturnBill.h"
-#include "bills/Rental.h"
-#include "data/Dataset.h"
 #include "data/Connection.h"
+#include "data/Dataset.h"
 #include "framework/uGridDelegate.h"
 
 #include <QLineEdit>
@@ -33,15 +33,16 @@ public:
         s.SysUserName = "张三";
         s.SysPianRent = shop::Money::fromYuan(2);
         s.SysIfcheck = false;
-        db().exec("insert into ReaderType (Code, CeQty, Rebate, DayQty, IsLimit) values ('普通', 0, 0, 3, -1)");
-        db().exec("insert into Readerinfo (Code, Name, SortCode, Deposit) values ('M1', '王芳', '普通', 500)");
+        db().exec(
+            "insert into ReaderType (Code, CeQty, Rebate, DayQty, IsLimit) values ('普通', 0, 0, 3, -1)");
+        db().exec(
+            "insert into Readerinfo (Code, Name, SortCode, Deposit) values ('M1', '王芳', '普通', 500)");
         db().exec("insert into Bookinfo (Code, Name, Quantity, InPrice, OutPrice, RentPrice) values "
                   "('D001', '英雄', 5, 13, 25, 3), ('D002', '天空之城', 5, 8.5, 10, 3)");
     }
 };
 
-template <class Bill>
-QString field(Bill& w) {
+template <class Bill> QString field(Bill& w) {
     const QModelIndex i = w.DBGrid1->currentIndex();
     return i.isValid() ? w.LineModel->columns()[size_t(i.column())].field : QString();
 }
@@ -59,8 +60,7 @@ void start(TFrmBillBorrow& w) {
     press(&w, Qt::Key_Return);
 }
 
-template <class Bill>
-void goToCell(Bill& w, int row, const char* name) {
+template <class Bill> void goToCell(Bill& w, int row, const char* name) {
     w.DBGrid1->setFocus();
     w.DBGrid1->setCurrentIndex(w.LineModel->index(row, w.LineColumn(QString::fromLatin1(name))));
 }
@@ -97,9 +97,9 @@ void answerBox(Seen& seen) {
 }
 
 // Presses a key on whatever has the focus in the window (the cell's editor while one is open).
-template <class Bill>
-void key(Bill& w, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget*>(&w), k, mods);
+template <class Bill> void key(Bill& w, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget*>(&w), k,
+                    mods);
 }
 
 } // namespace
@@ -107,10 +107,8 @@ void key(Bill& w, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
 class GridModalTest : public QObject {
     Q_OBJECT
 
-    template <class Bill>
-    void codeKeys();
-    template <class Bill>
-    void cellRefused();
+    template <class Bill> void codeKeys();
+    template <class Bill> void cellRefused();
 
 private slots:
     void initTestCase() { SetupApplication(*qApp); }
@@ -128,15 +126,25 @@ private slots:
         QTest::addColumn<QString>("search");   // the picker's search text
         QTest::addColumn<QString>("lineCode"); // the line's code afterwards
         for (const char* win : {"stock-in", "rental"}) {
-            auto row = [&](const char* what) -> QTestData& { return QTest::addRow("%s: %s", win, what) << QString::fromLatin1(win); };
-            row("unknown code, Enter, Esc") << "ZZZ" << int(Qt::Key_Return) << false << false << "ZZZ" << "";
-            row("part of a code, Enter, choose") << "D00" << int(Qt::Key_Return) << false << true << "D00" << "D001";
-            row("unknown code, Tab, Esc") << "ZZZ" << int(Qt::Key_Tab) << false << false << "ZZZ" << "";
-            row("part of a code, Tab, choose") << "D00" << int(Qt::Key_Tab) << false << true << "D00" << "D001";
-            row("typed text, F5, Esc") << "D00" << int(Qt::Key_F5) << false << false << "D00" << "";
-            row("typed text, F5, choose") << "D00" << int(Qt::Key_F5) << false << true << "D00" << "D001";
-            row("typed text, keypad +, choose") << "D0" << int(Qt::Key_Plus) << true << true << "D0" << "D001";
-            row("a whole code, Enter: no picker") << "d002" << int(Qt::Key_Return) << false << false << "" << "D002";
+            auto row = [&](const char* what) -> QTestData& {
+                return QTest::addRow("%s: %s", win, what) << QString::fromLatin1(win);
+            };
+            row("unknown code, Enter, Esc") << "ZZZ" << int(Qt::Key_Return) << false << false << "ZZZ"
+                                            << "";
+            row("part of a code, Enter, choose") << "D00" << int(Qt::Key_Return) << false << true << "D00"
+                                                 << "D001";
+            row("unknown code, Tab, Esc") << "ZZZ" << int(Qt::Key_Tab) << false << false << "ZZZ"
+                                          << "";
+            row("part of a code, Tab, choose") << "D00" << int(Qt::Key_Tab) << false << true << "D00"
+                                               << "D001";
+            row("typed text, F5, Esc") << "D00" << int(Qt::Key_F5) << false << false << "D00"
+                                       << "";
+            row("typed text, F5, choose") << "D00" << int(Qt::Key_F5) << false << true << "D00"
+                                          << "D001";
+            row("typed text, keypad +, choose") << "D0" << int(Qt::Key_Plus) << true << true << "D0"
+                                                << "D001";
+            row("a whole code, Enter: no picker") << "d002" << int(Qt::Key_Return) << false << false << ""
+                                                  << "D002";
         }
     }
     void codeKeys() {
@@ -159,20 +167,42 @@ private slots:
         const QString qty = QStringLiteral("数量只能输入0到99999之间的整数!");
         for (const char* win : {"stock-in", "rental"}) {
             const QString w = QString::fromLatin1(win);
-            QTest::addRow("%s: quantity letters", win) << w << "Quantity" << "abc" << "1" << qty;
-            QTest::addRow("%s: quantity too many", win) << w << "Quantity" << "400000000000000" << "1" << qty;
-            QTest::addRow("%s: quantity 1e3", win) << w << "Quantity" << "1e3" << "1" << qty;
-            QTest::addRow("%s: quantity 1.5", win) << w << "Quantity" << "1.5" << "1" << qty;
-            QTest::addRow("%s: quantity negative", win) << w << "Quantity" << "-1" << "1" << qty;
+            QTest::addRow("%s: quantity letters", win) << w << "Quantity"
+                                                       << "abc"
+                                                       << "1" << qty;
+            QTest::addRow("%s: quantity too many", win) << w << "Quantity"
+                                                        << "400000000000000"
+                                                        << "1" << qty;
+            QTest::addRow("%s: quantity 1e3", win) << w << "Quantity"
+                                                   << "1e3"
+                                                   << "1" << qty;
+            QTest::addRow("%s: quantity 1.5", win) << w << "Quantity"
+                                                   << "1.5"
+                                                   << "1" << qty;
+            QTest::addRow("%s: quantity negative", win) << w << "Quantity"
+                                                        << "-1"
+                                                        << "1" << qty;
         }
-        QTest::addRow("rental: negative deposit price") << "rental" << "Price" << "-100" << "25.00"
-                                                         << "押金单价只能输入0到999999.99之间的数!";
-        QTest::addRow("rental: deposit price too high") << "rental" << "Price" << "1000000" << "25.00"
-                                                         << "押金单价只能输入0到999999.99之间的数!";
-        QTest::addRow("stock-in: negative price") << "stock-in" << "Price" << "-8" << "13.00"
-                                                   << "进价只能输入0到999999.99之间的数!";
-        QTest::addRow("stock-in: price with five decimals") << "stock-in" << "Price" << "1.00001" << "13.00"
-                                                             << "进价只能输入0到999999.99之间的数!";
+        QTest::addRow("rental: negative deposit price") << "rental"
+                                                        << "Price"
+                                                        << "-100"
+                                                        << "25.00"
+                                                        << "押金单价只能输入0到999999.99之间的数!";
+        QTest::addRow("rental: deposit price too high") << "rental"
+                                                        << "Price"
+                                                        << "1000000"
+                                                        << "25.00"
+                                                        << "押金单价只能输入0到999999.99之间的数!";
+        QTest::addRow("stock-in: negative price") << "stock-in"
+                                                  << "Price"
+                                                  << "-8"
+                                                  << "13.00"
+                                                  << "进价只能输入0到999999.99之间的数!";
+        QTest::addRow("stock-in: price with five decimals") << "stock-in"
+                                                            << "Price"
+                                                            << "1.00001"
+                                                            << "13.00"
+                                                            << "进价只能输入0到999999.99之间的数!";
     }
     void cellRefused() {
         QFETCH(QString, window);
@@ -188,8 +218,10 @@ private slots:
         QTest::addColumn<int>("keyCode");
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("state");
-        QTest::addRow("F2 还碟退押金") << int(Qt::Key_F2) << "还碟成功" << "已还";
-        QTest::addRow("F3 仅还碟") << int(Qt::Key_F3) << "还碟成功" << "已还";
+        QTest::addRow("F2 还碟退押金") << int(Qt::Key_F2) << "还碟成功"
+                                       << "已还";
+        QTest::addRow("F3 仅还碟") << int(Qt::Key_F3) << "还碟成功"
+                                   << "已还";
     }
     void returnKeysWhileTypingARemark() {
         QFETCH(int, keyCode);
@@ -221,9 +253,11 @@ private slots:
         key(w, Qt::Key(keyCode));
         QTRY_VERIFY(seen.box.startsWith(box));
         QTest::qWait(20);
-        QCOMPARE(QString::fromStdString(shop::valueText(folder.db().scalar("select State from Borrowinfo"))), state);
-        QCOMPARE(QString::fromStdString(shop::valueText(folder.db().scalar("select Remarks from DetailBorrow"))),
-                 QStringLiteral("ab"));
+        QCOMPARE(QString::fromStdString(shop::valueText(folder.db().scalar("select State from Borrowinfo"))),
+                 state);
+        QCOMPARE(
+            QString::fromStdString(shop::valueText(folder.db().scalar("select Remarks from DetailBorrow"))),
+            QStringLiteral("ab"));
     }
 
     // Leaving the grid while an unknown code is still in its editor: the picker comes once the
@@ -311,8 +345,7 @@ private slots:
     }
 };
 
-template <class Bill>
-void GridModalTest::codeKeys() {
+template <class Bill> void GridModalTest::codeKeys() {
     QFETCH(QString, typed);
     QFETCH(int, keyCode);
     QFETCH(bool, keypad);
@@ -344,8 +377,7 @@ void GridModalTest::codeKeys() {
             w.DBGrid1->currentIndex().column() != w.LineColumn(QStringLiteral("Code")) || lineCode.isEmpty());
 }
 
-template <class Bill>
-void GridModalTest::cellRefused() {
+template <class Bill> void GridModalTest::cellRefused() {
     QFETCH(QString, column);
     QFETCH(QString, typed);
     QFETCH(QString, kept);

@@ -9,13 +9,13 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
-#include <QStandardPaths>
-#include <QUrl>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QToolButton>
+#include <QUrl>
 
 #include <stdexcept>
 
@@ -60,8 +60,8 @@ QStringList codes(shop::Connection& db) {
     return out;
 }
 
-void fillLevel(TFrmReaderTypeDataEdit* d, const QString& code, const QString& threshold, const QString& rebate,
-               bool limit, const QString& days) {
+void fillLevel(TFrmReaderTypeDataEdit* d, const QString& code, const QString& threshold,
+               const QString& rebate, bool limit, const QString& days) {
     d->EditCode->setText(code);
     d->EditName->setText(threshold);
     d->DBNumberEditEh1->setText(rebate);
@@ -91,7 +91,8 @@ private slots:
         // 保存增加 twice makes two rows; each new record starts with the day limit off.
         WhenModal<TFrmReaderTypeDataEdit>([&boxes](TFrmReaderTypeDataEdit* d) {
             QVERIFY(!d->Chklimit->isChecked());
-            fillLevel(d, QStringLiteral("银卡"), QStringLiteral("30"), QStringLiteral("0.9"), true, QStringLiteral("5"));
+            fillLevel(d, QStringLiteral("银卡"), QStringLiteral("30"), QStringLiteral("0.9"), true,
+                      QStringLiteral("5"));
             d->BtSaveAdd->click();
             QVERIFY(!d->Chklimit->isChecked());
             QVERIFY(d->EditCode->text().isEmpty());
@@ -105,7 +106,8 @@ private slots:
             d->BtSaveExit->click();
             QCOMPARE(boxes.shown.last().text, QStringLiteral("类别名称必须填写！"));
             // A rebate with too many decimals is refused with a message, not saved.
-            fillLevel(d, QStringLiteral("金卡"), QStringLiteral("80"), QStringLiteral("0.12345"), false, QString());
+            fillLevel(d, QStringLiteral("金卡"), QStringLiteral("80"), QStringLiteral("0.12345"), false,
+                      QString());
             d->BtSaveExit->click();
             QVERIFY(boxes.shown.last().text.startsWith(QStringLiteral("请输入正确的数字")));
             d->BtCancelExit->click();
@@ -115,9 +117,10 @@ private slots:
         QCOMPARE(codes(db), (QStringList{QStringLiteral("普通"), QStringLiteral("银卡")}));
         QVERIFY(shop::valueBool(db.scalar("select IsLimit from ReaderType where Code = '银卡'")));
         QCOMPARE(shop::valueInt(db.scalar("select IsLimit from ReaderType where Code = '普通'")), 0);
-        QCOMPARE(QString::fromStdString(shop::valueMoney(db.scalar("select Rebate from ReaderType where Code = '银卡'"))
-                                            .toString()),
-                 QStringLiteral("0.90"));
+        QCOMPARE(
+            QString::fromStdString(
+                shop::valueMoney(db.scalar("select Rebate from ReaderType where Code = '银卡'")).toString()),
+            QStringLiteral("0.90"));
         QCOMPARE(list->DataModel->rowCount(), 2);
         QCOMPARE(list->CurrentCode(), QStringLiteral("普通")); // the last saved level is current
 
@@ -280,14 +283,16 @@ private slots:
         QDir(folder.path()).mkpath(QStringLiteral("report"));
         QVERIFY(QFile::copy(QStringLiteral(SHOP_SQL_DIR "/../report/ReadertypeData.rmf"),
                             folder.path() + QStringLiteral("/report/ReadertypeData.rmf")));
-        folder.db().exec("insert into ReaderType (Code, CeQty, Rebate) values ('普通', 0, 1), ('金卡', 50, 0.85), "
-                         "('钻石', 80, 0.875)");
+        folder.db().exec(
+            "insert into ReaderType (Code, CeQty, Rebate) values ('普通', 0, 1), ('金卡', 50, 0.85), "
+            "('钻石', 80, 0.875)");
         TFrmReaderTypeData list;
         list.show();
         // A discount shows every decimal it has, at least two.
         QStringList rebates;
         for (int c = 0; c < list.DataModel->columnCount(); ++c) {
-            if (list.DataModel->columns()[size_t(c)].field.compare(QStringLiteral("Rebate"), Qt::CaseInsensitive) == 0) {
+            if (list.DataModel->columns()[size_t(c)].field.compare(QStringLiteral("Rebate"),
+                                                                   Qt::CaseInsensitive) == 0) {
                 for (int r = 0; r < list.DataModel->rowCount(); ++r) {
                     rebates << list.DataModel->index(r, c).data().toString();
                 }
@@ -296,7 +301,8 @@ private slots:
         QCOMPARE(rebates, (QStringList{"1.00", "0.85", "0.875"}));
         list.NPrint->trigger();
         QCOMPARE(boxes.shown.size(), 1);
-        QVERIFY2(boxes.shown[0].text.startsWith(QStringLiteral("没有找到打印机")), qPrintable(boxes.shown[0].text));
+        QVERIFY2(boxes.shown[0].text.startsWith(QStringLiteral("没有找到打印机")),
+                 qPrintable(boxes.shown[0].text));
         const QString pdf = boxes.shown[0].text.section(QLatin1Char('\n'), 1).trimmed();
         QVERIFY2(QFileInfo(pdf).size() > 0, qPrintable(pdf));
         QVERIFY(pdf.startsWith(folder.path()));

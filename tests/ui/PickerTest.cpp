@@ -76,13 +76,20 @@ QStringList visibleTitles(const QTableView* grid) {
 }
 
 std::unique_ptr<TFrmFindCode> makePicker(const QString& name) {
-    if (name == QLatin1String("FrmFindBook")) return std::make_unique<TFrmFindBook>();
-    if (name == QLatin1String("FrmFindReader")) return std::make_unique<TFrmFindReader>();
-    if (name == QLatin1String("FrmFindSupplier")) return std::make_unique<TFrmFindSupplier>();
-    if (name == QLatin1String("FrmFindReaderSort")) return std::make_unique<TFrmFindReaderSort>();
-    if (name == QLatin1String("FrmFindBookSort")) return std::make_unique<TFrmFindBookSort>();
-    if (name == QLatin1String("FrmFindBookSorts")) return std::make_unique<TFrmFindBookSorts>();
-    if (name == QLatin1String("FrmFindPublish")) return std::make_unique<TFrmFindPublish>();
+    if (name == QLatin1String("FrmFindBook"))
+        return std::make_unique<TFrmFindBook>();
+    if (name == QLatin1String("FrmFindReader"))
+        return std::make_unique<TFrmFindReader>();
+    if (name == QLatin1String("FrmFindSupplier"))
+        return std::make_unique<TFrmFindSupplier>();
+    if (name == QLatin1String("FrmFindReaderSort"))
+        return std::make_unique<TFrmFindReaderSort>();
+    if (name == QLatin1String("FrmFindBookSort"))
+        return std::make_unique<TFrmFindBookSort>();
+    if (name == QLatin1String("FrmFindBookSorts"))
+        return std::make_unique<TFrmFindBookSorts>();
+    if (name == QLatin1String("FrmFindPublish"))
+        return std::make_unique<TFrmFindPublish>();
     return nullptr;
 }
 
@@ -123,24 +130,30 @@ private slots:
 
         const QString byCode = QStringLiteral("按编码查找");
         QTest::newRow("disc: codes beginning with AB, any case")
-            << "FrmFindBook" << "AB" << QString() << QString() << QStringList{"AB001", "ab002", "ABC3"};
+            << "FrmFindBook"
+            << "AB" << QString() << QString() << QStringList{"AB001", "ab002", "ABC3"};
         QTest::newRow("disc: a lower-case preset finds the same")
-            << "FrmFindBook" << "ab" << QString() << QString() << QStringList{"AB001", "ab002", "ABC3"};
+            << "FrmFindBook"
+            << "ab" << QString() << QString() << QStringList{"AB001", "ab002", "ABC3"};
         QTest::newRow("disc: an empty box shows every disc by code")
-            << "FrmFindBook" << "" << QString() << QString()
+            << "FrmFindBook"
+            << "" << QString() << QString()
             << QStringList{"AB001", "ab002", "ABC3", "BA006", "CD005", "XAB4"};
         QTest::newRow("disc: by name, names containing 天, in name order")
-            << "FrmFindBook" << "AB" << QStringLiteral("按名称查找") << QStringLiteral("天")
+            << "FrmFindBook"
+            << "AB" << QStringLiteral("按名称查找") << QStringLiteral("天")
             << QStringList{"CD005", "AB001", "ABC3"};
         QTest::newRow("disc: back to by code, typed text is a code prefix again")
-            << "FrmFindBook" << "" << byCode << QStringLiteral("c") << QStringList{"CD005"};
+            << "FrmFindBook"
+            << "" << byCode << QStringLiteral("c") << QStringList{"CD005"};
         QTest::newRow("member: codes beginning with m")
-            << "FrmFindReader" << "m" << QString() << QString() << QStringList{"M001", "M002"};
+            << "FrmFindReader"
+            << "m" << QString() << QString() << QStringList{"M001", "M002"};
         QTest::newRow("member: by name, names containing 李")
-            << "FrmFindReader" << "" << QStringLiteral("按姓名查找") << QStringLiteral("李")
-            << QStringList{"M001", "M002"};
-        QTest::newRow("member: nothing matches")
-            << "FrmFindReader" << "Z" << QString() << QString() << QStringList{};
+            << "FrmFindReader"
+            << "" << QStringLiteral("按姓名查找") << QStringLiteral("李") << QStringList{"M001", "M002"};
+        QTest::newRow("member: nothing matches") << "FrmFindReader"
+                                                 << "Z" << QString() << QString() << QStringList{};
     }
     void searchFiltersTheFetchedRows() {
         QFETCH(QString, picker);
@@ -205,8 +218,8 @@ private slots:
                                        << QStringList{"光碟大类"} << QStringList{} << true;
         QTest::newRow("sub-category") << "FrmFindBookSorts" << QStringLiteral("选择光碟小类")
                                       << QStringList{"光碟小类"} << QStringList{} << true;
-        QTest::newRow("publisher") << "FrmFindPublish" << QStringLiteral("选择出版社") << QStringList{"出版社"}
-                                   << QStringList{} << false;
+        QTest::newRow("publisher") << "FrmFindPublish" << QStringLiteral("选择出版社")
+                                   << QStringList{"出版社"} << QStringList{} << false;
     }
     void pickersShowTheirColumns() {
         QFETCH(QString, picker);
@@ -239,10 +252,14 @@ private slots:
     void vocabularyPickersPickByCode_data() {
         QTest::addColumn<QString>("picker");
         QTest::addColumn<QString>("table");
-        QTest::newRow("supplier") << "FrmFindSupplier" << "Booksupplier";
-        QTest::newRow("main category") << "FrmFindBookSort" << "Type";
-        QTest::newRow("sub-category") << "FrmFindBookSorts" << "Types";
-        QTest::newRow("publisher") << "FrmFindPublish" << "Bookpub";
+        QTest::newRow("supplier") << "FrmFindSupplier"
+                                  << "Booksupplier";
+        QTest::newRow("main category") << "FrmFindBookSort"
+                                       << "Type";
+        QTest::newRow("sub-category") << "FrmFindBookSorts"
+                                      << "Types";
+        QTest::newRow("publisher") << "FrmFindPublish"
+                                   << "Bookpub";
     }
     void vocabularyPickersPickByCode() {
         QFETCH(QString, picker);
@@ -271,15 +288,29 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("name");
 
-        QTest::newRow("Esc in the search box") << "AB" << "esc" << false << "" << "";
-        QTest::newRow("Esc in the grid") << "AB" << "down esc" << false << "" << "";
-        QTest::newRow("退出") << "AB" << "cancel" << false << "" << "";
+        QTest::newRow("Esc in the search box") << "AB"
+                                               << "esc" << false << ""
+                                               << "";
+        QTest::newRow("Esc in the grid") << "AB"
+                                         << "down esc" << false << ""
+                                         << "";
+        QTest::newRow("退出") << "AB"
+                              << "cancel" << false << ""
+                              << "";
         // Codes match whatever their case: "ab0" lists AB001 and ab002, the first row is current.
-        QTest::newRow("Enter in the box, Enter in the grid") << "ab0" << "enter enter" << false << "AB001" << "天龙八部";
-        QTest::newRow("Enter in the box, Down, Enter") << "ab0" << "enter down enter" << false << "ab002" << "Hello";
-        QTest::newRow("确定 on the third row") << "AB" << "down down down confirm" << false << "ABC3" << "蓝天";
+        QTest::newRow("Enter in the box, Enter in the grid") << "ab0"
+                                                             << "enter enter" << false << "AB001"
+                                                             << "天龙八部";
+        QTest::newRow("Enter in the box, Down, Enter") << "ab0"
+                                                       << "enter down enter" << false << "ab002"
+                                                       << "Hello";
+        QTest::newRow("确定 on the third row") << "AB"
+                                               << "down down down confirm" << false << "ABC3"
+                                               << "蓝天";
         // Nothing to confirm: the dialog stays and the preset is kept, until 退出 clears it.
-        QTest::newRow("确定 on an empty list, then 退出") << "ZZ" << "confirm" << true << "" << "";
+        QTest::newRow("确定 on an empty list, then 退出") << "ZZ"
+                                                          << "confirm" << true << ""
+                                                          << "";
     }
     void closingDecidesTheCode() {
         QFETCH(QString, preset);
@@ -296,11 +327,16 @@ private slots:
         QString codeWhileOpen;
         WhenModal<TFrmFindBook>([&](TFrmFindBook* d) {
             for (const QString& step : steps.split(QLatin1Char(' '))) {
-                if (step == QLatin1String("esc")) press(d, Qt::Key_Escape);
-                else if (step == QLatin1String("down")) press(d, Qt::Key_Down);
-                else if (step == QLatin1String("enter")) press(d, Qt::Key_Return);
-                else if (step == QLatin1String("cancel")) d->BtCancel->click();
-                else if (step == QLatin1String("confirm")) d->BtConfirm->click();
+                if (step == QLatin1String("esc"))
+                    press(d, Qt::Key_Escape);
+                else if (step == QLatin1String("down"))
+                    press(d, Qt::Key_Down);
+                else if (step == QLatin1String("enter"))
+                    press(d, Qt::Key_Return);
+                else if (step == QLatin1String("cancel"))
+                    d->BtCancel->click();
+                else if (step == QLatin1String("confirm"))
+                    d->BtConfirm->click();
             }
             stillOpen = d->isVisible();
             codeWhileOpen = d->SelCode;
@@ -351,7 +387,8 @@ private slots:
     void levelAddedThroughThePickerIsListedAtItsThreshold() {
         ProgramFolder folder;
         MessageRecorder boxes;
-        folder.db().exec("insert into ReaderType (Code, CeQty) values ('金卡', 100), ('普通', 0), ('银卡', 30)");
+        folder.db().exec(
+            "insert into ReaderType (Code, CeQty) values ('金卡', 100), ('普通', 0), ('银卡', 30)");
         TFrmFindReaderSort dialog;
         dialog.show();
         QCOMPARE(column(dialog.DBGrid1), (QStringList{"普通", "银卡", "金卡"}));

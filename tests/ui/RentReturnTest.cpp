@@ -33,7 +33,8 @@ private slots:
         s.SysRentType = 0;
         s.SysPianRent = shop::Money::fromYuan(2);
         s.SysIfcheck = false;
-        db.exec("insert into ReaderType (Code, CeQty, Rebate, DayQty, IsLimit) values ('普通', 0, 0.5, 3, -1)");
+        db.exec(
+            "insert into ReaderType (Code, CeQty, Rebate, DayQty, IsLimit) values ('普通', 0, 0.5, 3, -1)");
         db.exec("insert into Bookinfo (Code, Name, Quantity, OutPrice) values ('D1', '英雄', 2, 25), "
                 "('D2', '无间道', 1, 10)");
         db.exec("insert into Readerinfo (Code, Name, SortCode, Deposit) values ('M1', '王芳', '普通', 50)");
@@ -71,7 +72,8 @@ private slots:
         QCOMPARE(number("select ThisQty from Readerinfo where Code = 'M1'"), 3);
         QCOMPARE(text("select Code || '/' || Name || '/' || Dates from ReaderAdd"), "M1/王芳/2006-03-15");
         QCOMPARE(money("select Addsum from ReaderAdd"), "10.00");
-        QCOMPARE(text("select State || '/' || ReturnDate || '/' || TotalQty from Borrowinfo"), "未还/2006-03-18/3");
+        QCOMPARE(text("select State || '/' || ReturnDate || '/' || TotalQty from Borrowinfo"),
+                 "未还/2006-03-18/3");
         QCOMPARE(money("select Deposit from Borrowinfo"), "60.00");
         QCOMPARE(money("select sum(Rentsum) from DetailBorrow"), "3.00");
 

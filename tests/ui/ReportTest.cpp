@@ -48,7 +48,8 @@ const char* const BorrowHeader =
 const char* const BorrowLines = "select a.Code,b.Name as BName,a.Quantity,a.Sums,a.Rentsum,a.Remarks "
                                 "from DetailBorrow a left join Bookinfo b on a.code=b.code where a.BillNo=?";
 const char* const OutHeader =
-    "select a.BillNo,a.Dates,a.Rcode,c.Name as RName,Sum(b.Quantity) as TotalQuantity, Sum(b.Sums) as TotalSum,"
+    "select a.BillNo,a.Dates,a.Rcode,c.Name as RName,Sum(b.Quantity) as TotalQuantity, Sum(b.Sums) as "
+    "TotalSum,"
     "a.Operator from (BookOut a inner join DetailOut b on a.BillNo=b.BillNo) left join Readerinfo c on "
     "a.Rcode=c.code where a.BillNo=? group by a.BillNo,a.Dates,a.Rcode,a.Operator,c.Name";
 const char* const OutLines = "select a.Code,b.Name as BookName,a.Quantity,a.Price,a.Sums,a.Remarks "
@@ -65,10 +66,12 @@ struct Line {
 // A stock-in bill with its discs, written as the bill window saves one.
 void insertStockInBill(shop::Connection& db, const QString& billNo, const std::vector<Line>& lines) {
     shop::Transaction tx(db);
-    db.exec("insert into BookIn (BillNo, Dates, Supplier, Operator) values (?, '2006-03-05', '华星音像', '张三')",
-            {billNo.toStdString()});
+    db.exec(
+        "insert into BookIn (BillNo, Dates, Supplier, Operator) values (?, '2006-03-05', '华星音像', '张三')",
+        {billNo.toStdString()});
     for (const Line& l : lines) {
-        db.exec("insert into Bookinfo (Code, Name) values (?, ?)", {l.code.toStdString(), l.name.toStdString()});
+        db.exec("insert into Bookinfo (Code, Name) values (?, ?)",
+                {l.code.toStdString(), l.name.toStdString()});
         const shop::Money price = shop::Money::fromDouble(l.price);
         db.exec("insert into DetailIn (Billno, Code, Quantity, Price, Sums) values (?, ?, ?, ?, ?)",
                 {billNo.toStdString(), l.code.toStdString(), l.quantity, price, price * l.quantity});
@@ -151,19 +154,32 @@ private slots:
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("printed");
         using V = shop::Value;
-        QTest::newRow("money real") << V(12.5) << "0.00" << "12.50";
-        QTest::newRow("money rounds half away") << V(2.345) << "0.00" << "2.35";
-        QTest::newRow("integer as money") << V(int64_t(3)) << "0.00" << "3.00";
-        QTest::newRow("real as integer") << V(-2.5) << "0" << "-3";
-        QTest::newRow("integer") << V(int64_t(7)) << "0" << "7";
-        QTest::newRow("general real") << V(0.9) << "" << "0.90";
-        QTest::newRow("general integer") << V(int64_t(42)) << "" << "42";
-        QTest::newRow("general text") << V(std::string("2006-03-05")) << "" << "2006-03-05";
-        QTest::newRow("numeric text as money") << V(std::string("8.8")) << "0.00" << "8.80";
-        QTest::newRow("other text stays") << V(std::string("无")) << "0.00" << "无";
-        QTest::newRow("null") << V() << "0.00" << "";
-        QTest::newRow("yes") << V(int64_t(-1)) << "是/否" << "是";
-        QTest::newRow("no") << V(int64_t(0)) << "是/否" << "否";
+        QTest::newRow("money real") << V(12.5) << "0.00"
+                                    << "12.50";
+        QTest::newRow("money rounds half away") << V(2.345) << "0.00"
+                                                << "2.35";
+        QTest::newRow("integer as money") << V(int64_t(3)) << "0.00"
+                                          << "3.00";
+        QTest::newRow("real as integer") << V(-2.5) << "0"
+                                         << "-3";
+        QTest::newRow("integer") << V(int64_t(7)) << "0"
+                                 << "7";
+        QTest::newRow("general real") << V(0.9) << ""
+                                      << "0.90";
+        QTest::newRow("general integer") << V(int64_t(42)) << ""
+                                         << "42";
+        QTest::newRow("general text") << V(std::string("2006-03-05")) << ""
+                                      << "2006-03-05";
+        QTest::newRow("numeric text as money") << V(std::string("8.8")) << "0.00"
+                                               << "8.80";
+        QTest::newRow("other text stays") << V(std::string("无")) << "0.00"
+                                          << "无";
+        QTest::newRow("null") << V() << "0.00"
+                              << "";
+        QTest::newRow("yes") << V(int64_t(-1)) << "是/否"
+                             << "是";
+        QTest::newRow("no") << V(int64_t(0)) << "是/否"
+                            << "否";
     }
     void cellsPrintInTheirFormat() {
         QFETCH(shop::Value, value);
@@ -235,8 +251,9 @@ private slots:
         ProgramFolder folder;
         MessageRecorder boxes;
         const QString billNo = QStringLiteral("JH060305001");
-        insertStockInBill(folder.db(), billNo,
-                          {{"D001", "大话西游", 2, 12.5}, {"D002", "无间道", 1, 8.8}, {"D003", "英雄", 3, 20}});
+        insertStockInBill(
+            folder.db(), billNo,
+            {{"D001", "大话西游", 2, 12.5}, {"D002", "无间道", 1, 8.8}, {"D003", "英雄", 3, 20}});
         shop::Dataset header = folder.db().query(BookInHeader, {billNo.toStdString()});
         shop::Dataset lines = folder.db().query(BookInLines, {billNo.toStdString()});
         lines.moveTo(1);
@@ -259,9 +276,10 @@ private slots:
         QCOMPARE(pages.size(), 1);
         const QString text = pages[0].join(QLatin1Char('\n'));
         for (const QString& expected :
-             {QStringLiteral("单号：") + billNo, QStringLiteral("进货单"), CorpName, QStringLiteral("华星音像"),
-              QStringLiteral("大话西游"), QStringLiteral("12.50"), QStringLiteral("8.80"), QStringLiteral("20.00"),
-              QStringLiteral("93.80"), QStringLiteral("2006-03-05"), QStringLiteral("第 1 页 / 共 1 页")}) {
+             {QStringLiteral("单号：") + billNo, QStringLiteral("进货单"), CorpName,
+              QStringLiteral("华星音像"), QStringLiteral("大话西游"), QStringLiteral("12.50"),
+              QStringLiteral("8.80"), QStringLiteral("20.00"), QStringLiteral("93.80"),
+              QStringLiteral("2006-03-05"), QStringLiteral("第 1 页 / 共 1 页")}) {
             QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" missing in:\n") + text));
         }
         // A line prints its cells in column order; quantities are whole numbers and the totals row
@@ -306,8 +324,10 @@ private slots:
             const QString page = pages[i].join(QLatin1Char('\n'));
             QVERIFY(pages[i].contains(row({"光碟编号", "光碟名称", "数量", "单价", "金额", "备注"})));
             for (const QString& expected :
-                 {QStringLiteral("单号：") + billNo, QStringLiteral("第 %1 页 / 共 %2 页").arg(i + 1).arg(pages.size())}) {
-                QVERIFY2(page.contains(expected), qPrintable(QStringLiteral("page %1 lacks %2").arg(i + 1).arg(expected)));
+                 {QStringLiteral("单号：") + billNo,
+                  QStringLiteral("第 %1 页 / 共 %2 页").arg(i + 1).arg(pages.size())}) {
+                QVERIFY2(page.contains(expected),
+                         qPrintable(QStringLiteral("page %1 lacks %2").arg(i + 1).arg(expected)));
             }
             for (const QString& r : pages[i]) {
                 for (const QString& cell : r.split(QLatin1Char('\t'))) {
@@ -365,18 +385,20 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("missing") << false << QByteArray() << "报表文件不存在";
         QTest::newRow("not json") << true << QByteArray("{ \"format\": ") << "报表文件格式错误";
-        QTest::newRow("another format") << true << QByteArray("{\"format\": \"other\", \"version\": 1}")
-                                        << "报表文件格式错误";
+        QTest::newRow("another format")
+            << true << QByteArray("{\"format\": \"other\", \"version\": 1}") << "报表文件格式错误";
         QTest::newRow("unknown alignment")
             << true
-            << QByteArray(R"({"format":"shop-report","version":1,"table":{"columns":[{"field":"Code","align":"up"}]}})")
+            << QByteArray(
+                   R"({"format":"shop-report","version":1,"table":{"columns":[{"field":"Code","align":"up"}]}})")
             << "报表文件格式错误";
         QTest::newRow("column without field")
-            << true << QByteArray(R"({"format":"shop-report","version":1,"table":{"columns":[{"title":"x"}]}})")
+            << true
+            << QByteArray(R"({"format":"shop-report","version":1,"table":{"columns":[{"title":"x"}]}})")
             << "报表文件格式错误";
-        QTest::newRow("unknown paper") << true
-                                       << QByteArray(R"({"format":"shop-report","version":1,"page":{"size":"A9"}})")
-                                       << "报表文件格式错误";
+        QTest::newRow("unknown paper")
+            << true << QByteArray(R"({"format":"shop-report","version":1,"page":{"size":"A9"}})")
+            << "报表文件格式错误";
     }
     void unusableFilesSaySo() {
         QFETCH(bool, exists);
@@ -433,7 +455,8 @@ private slots:
         const QString text = boxes.shown[0].text;
         QVERIFY(text.startsWith(QStringLiteral("没有找到打印机，报表已存为 PDF 文件：")));
         const QString path = QDir::fromNativeSeparators(text.section(QLatin1Char('\n'), 1));
-        QCOMPARE(QFileInfo(path).absolutePath(), QDir(folder.path()).filePath(QStringLiteral("report/output")));
+        QCOMPARE(QFileInfo(path).absolutePath(),
+                 QDir(folder.path()).filePath(QStringLiteral("report/output")));
         QVERIFY(QFileInfo(path).fileName().startsWith(QStringLiteral("BookIn-")));
         QVERIFY(QFileInfo(path).size() > 0);
     }
@@ -527,7 +550,8 @@ private slots:
         TFrmReportDesign design(report, path);
         design.show();
         // With no data, the fields offered are the layout's own.
-        auto* field = qobject_cast<QComboBox*>(design.GridColumns->cellWidget(0, TFrmReportDesign::LineField));
+        auto* field =
+            qobject_cast<QComboBox*>(design.GridColumns->cellWidget(0, TFrmReportDesign::LineField));
         QVERIFY(field);
         QVERIFY(field->findText(QStringLiteral("BookName")) >= 0);
         design.GridTitle->item(1, TFrmReportDesign::TitleText)->setText(QStringLiteral("销 售 单"));

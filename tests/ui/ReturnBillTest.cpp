@@ -87,13 +87,14 @@ public:
     }
     QString deposit(const char* member) {
         return QString::fromStdString(
-            shop::valueMoney(db().scalar("select Deposit from Readerinfo where Code = ?", {member})).toString());
+            shop::valueMoney(db().scalar("select Deposit from Readerinfo where Code = ?", {member}))
+                .toString());
     }
     QString text(const char* sql) { return QString::fromStdString(shop::valueText(db().scalar(sql))); }
     // One column of a rental header; amounts as the window shows them.
     QString bill(const char* column, const QString& billNo) {
-        const shop::Value v = db().scalar(std::string("select ") + column + " from Borrowinfo where BillNo = ?",
-                                          {billNo.toStdString()});
+        const shop::Value v = db().scalar(
+            std::string("select ") + column + " from Borrowinfo where BillNo = ?", {billNo.toStdString()});
         return QString::fromStdString(v.index() == 2 ? shop::valueMoney(v).toString() : shop::valueText(v));
     }
     // Everything a return may change, as one text: equal before and after means nothing was written.
@@ -314,8 +315,8 @@ private slots:
             // 仅还碟 with the rent box emptied has nothing chosen to return.
             {"rent empty, F3", [&] { w.EditRentsum->clear(); }, Qt::Key_F3,
              QStringLiteral("请选择要还碟片资料,否则不能存盘!"), w.EditRentsum},
-            {"rent empty, F2", [&] { w.EditRentsum->clear(); }, Qt::Key_F2, QStringLiteral("本次租金不能为空!"),
-             w.EditRentsum},
+            {"rent empty, F2", [&] { w.EditRentsum->clear(); }, Qt::Key_F2,
+             QStringLiteral("本次租金不能为空!"), w.EditRentsum},
             {"none ticked, F2", [&] { tick(w, 0, false); }, Qt::Key_F2,
              QStringLiteral("请选择还碟明细资料,否则不能存盘!"), nullptr},
             {"none ticked, F3", [&] { tick(w, 0, false); }, Qt::Key_F3,

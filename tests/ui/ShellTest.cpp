@@ -222,28 +222,31 @@ private slots:
         db.exec("insert into SystemUser (UseCode, UseName, Passwords) values ('Op', '收银员', '')");
         db.exec("insert into SystemUser (UseCode, UseName, Passwords) values ('New', '新人', '')");
         for (int id = 0; id <= 20; ++id) {
-            db.exec("insert into UserModule (Usecode, ModuleId, Ifcheck) values ('Op', ?, ?)", {id, id == 6 || id == 7});
+            db.exec("insert into UserModule (Usecode, ModuleId, Ifcheck) values ('Op', ?, ?)",
+                    {id, id == 6 || id == 7});
         }
         MessageRecorder boxes;
         TFrmMain main(folder.dm());
         folder.dm().session().SysUserCode = "Op";
         main.ApplyRights();
 
-        for (QAction* on : {main.NBorrow, main.NReturn, main.NChangePassword, main.NChangeOperator, main.NCopa,
-                            main.NExit, main.MenuItemContents, main.MenuItemAbout}) {
+        for (QAction* on : {main.NBorrow, main.NReturn, main.NChangePassword, main.NChangeOperator,
+                            main.NCopa, main.NExit, main.MenuItemContents, main.MenuItemAbout}) {
             QVERIFY2(on->isEnabled(), qPrintable(on->objectName()));
         }
         for (QToolButton* on : {main.GbtBorrow, main.GbtReturn}) {
             QVERIFY2(on->isEnabled(), qPrintable(on->objectName()));
         }
-        for (QAction* off : {main.NBookSet, main.NBookWordSet, main.NOut, main.NIn, main.NQryBorrow, main.NBorrowList,
-                             main.NBorrowList1, main.NQryBorrowOrder->menuAction(), main.NDayCheck->menuAction(),
-                             main.NDayBorrow, main.NQryStatDlt, main.NOperatorRight, main.NParameter, main.NBackup,
-                             main.NRestore, main.NClearData, main.NBookReject, main.NBookShort}) {
+        for (QAction* off :
+             {main.NBookSet, main.NBookWordSet, main.NOut, main.NIn, main.NQryBorrow, main.NBorrowList,
+              main.NBorrowList1, main.NQryBorrowOrder->menuAction(), main.NDayCheck->menuAction(),
+              main.NDayBorrow, main.NQryStatDlt, main.NOperatorRight, main.NParameter, main.NBackup,
+              main.NRestore, main.NClearData, main.NBookReject, main.NBookShort}) {
             QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
         }
-        for (QToolButton* off : {main.GbtBookSet, main.GbtReaderSet, main.GbtOut, main.GbtIn, main.GbtQryBorrow,
-                                 main.GbtQryStatDlt, main.GbtBorrowList, main.GbtBorrowList1}) {
+        for (QToolButton* off :
+             {main.GbtBookSet, main.GbtReaderSet, main.GbtOut, main.GbtIn, main.GbtQryBorrow,
+              main.GbtQryStatDlt, main.GbtBorrowList, main.GbtBorrowList1}) {
             QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
         }
         // Blocked, not only grey: triggering a denied item does nothing.
@@ -332,8 +335,10 @@ private slots:
     }
 
     void clockLineAndHelp() {
-        QVERIFY(TFrmMain::ClockLine(shop::Date(2006, 3, 5)).startsWith(QStringLiteral("今天是 2006年3月5日    星期日 ")));
-        QVERIFY(TFrmMain::ClockLine(shop::Date(2006, 12, 25)).startsWith(QStringLiteral("今天是 2006年12月25日    星期一")));
+        QVERIFY(TFrmMain::ClockLine(shop::Date(2006, 3, 5))
+                    .startsWith(QStringLiteral("今天是 2006年3月5日    星期日 ")));
+        QVERIFY(TFrmMain::ClockLine(shop::Date(2006, 12, 25))
+                    .startsWith(QStringLiteral("今天是 2006年12月25日    星期一")));
 
         ProgramFolder folder;
         TFrmMain main(folder.dm());

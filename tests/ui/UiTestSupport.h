@@ -26,9 +26,7 @@ public:
         m_dm->DataModuleCreate(m_dir.path());
         DMData = m_dm.get();
     }
-    ~ProgramFolder() {
-        DMData = nullptr;
-    }
+    ~ProgramFolder() { DMData = nullptr; }
     TDMData& dm() { return *m_dm; }
     shop::Connection& db() { return m_dm->ADOConnection1(); }
     QString path() const { return m_dir.path(); }
@@ -39,8 +37,7 @@ private:
 };
 
 // Runs `act` on the next modal window of type T once it is up (the caller then opens it).
-template <class T>
-void WhenModal(std::function<void(T*)> act, int attempts = 200) {
+template <class T> void WhenModal(std::function<void(T*)> act, int attempts = 200) {
     auto* timer = new QTimer();
     timer->setInterval(5);
     auto left = std::make_shared<int>(attempts);
@@ -83,21 +80,18 @@ inline void press(QWidget& w, Qt::Key key) {
 }
 
 // A bill window's line cell typed as the grid's editor hands it over, and read as shown.
-template <class Bill>
-void setCell(Bill& w, int row, const QString& field, const QVariant& value) {
+template <class Bill> void setCell(Bill& w, int row, const QString& field, const QVariant& value) {
     const QModelIndex index = w.LineModel->index(row, w.LineColumn(field));
     w.DBGrid1->setCurrentIndex(index);
     QVERIFY(w.LineModel->setData(index, value, Qt::EditRole));
 }
-template <class Bill>
-QString cell(Bill& w, int row, const QString& field) {
+template <class Bill> QString cell(Bill& w, int row, const QString& field) {
     return w.LineModel->index(row, w.LineColumn(field)).data().toString();
 }
 
 // Types into a bill window's grid as the keyboard does: the first key opens the current cell's
 // editor, the rest go to it.
-template <class Bill>
-void typeInGrid(Bill& w, const QString& text) {
+template <class Bill> void typeInGrid(Bill& w, const QString& text) {
     QWidget* editor = w.DBGrid1->indexWidget(w.DBGrid1->currentIndex());
     for (const QChar ch : text) {
         QTest::keyClick(editor ? editor : static_cast<QWidget*>(w.DBGrid1), ch.toLatin1());

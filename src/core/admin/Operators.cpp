@@ -38,7 +38,8 @@ std::optional<std::string> CheckLogin(Connection& conn, std::string_view code, s
 
 std::vector<std::pair<int, bool>> OperatorRights(Connection& conn, std::string_view code) {
     std::vector<std::pair<int, bool>> rights;
-    Statement st = conn.prepare("select ModuleId, Ifcheck from UserModule where Usecode = ? order by ModuleId");
+    Statement st =
+        conn.prepare("select ModuleId, Ifcheck from UserModule where Usecode = ? order by ModuleId");
     st.bindAll({code});
     while (st.step()) {
         const int64_t id = valueInt(st.column(0));
@@ -54,7 +55,8 @@ bool LoadShopSettings(Connection& conn, Session& s) {
     if (ds.isEmpty()) {
         // The row carries the same defaults the session takes now, so the next start reads what
         // this one used (rent 1.00, three blank lines after a receipt).
-        conn.exec("insert into AcctInfo (CorpName, IfFine, IfExcced, Ifrepeat, PerFine, RentType, TianRent, PianRent,"
+        conn.exec("insert into AcctInfo (CorpName, IfFine, IfExcced, Ifrepeat, PerFine, RentType, TianRent, "
+                  "PianRent,"
                   " Ifcheck, RowQty, LspcQty) values (?, ?, ?, ?, 0, 0, ?, ?, ?, 3, 0)",
                   {DefaultCorpName, false, true, true, Money::fromYuan(1), Money::fromYuan(1), false});
         s.SysCorpName = DefaultCorpName;

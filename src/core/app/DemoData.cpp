@@ -4,9 +4,9 @@
 #include "bills/Return.h"
 #include "bills/StockIn.h"
 #include "data/Connection.h"
-#include "data/Session.h"
 #include "data/Error.h"
 #include "data/Money.h"
+#include "data/Session.h"
 
 #include <algorithm>
 #include <array>
@@ -41,16 +41,21 @@ const std::array<Level, 4> Levels{{
 }};
 
 const char* const MainTypes[] = {"电影", "电视剧", "音乐", "动画", "教育"};
-const char* const SubTypes[] = {"动作", "喜剧", "爱情", "科幻", "悬疑", "流行", "古典", "儿童", "纪录", "武侠"};
+const char* const SubTypes[] = {"动作", "喜剧", "爱情", "科幻", "悬疑",
+                                "流行", "古典", "儿童", "纪录", "武侠"};
 const char* const Publishers[] = {"星光音像", "东方影视", "华夏文化", "金盘唱片", "海天出版社"};
 const char* const Suppliers[] = {"城南音像批发", "新华音像", "鑫源光碟", "宏达影视供应"};
 const char* const Positions[] = {"A1", "A2", "A3", "B1", "B2", "B3", "C1", "C2", "D1", "D2"};
-const char* const TitleHeads[] = {"天空", "大海", "城市", "月光", "英雄", "少年", "风云", "星辰", "江湖", "夜色",
-                                  "春天", "雪山", "草原", "黄金", "时光", "彩虹", "烈火", "秋水", "长河", "远方"};
-const char* const TitleTails[] = {"之城", "传说", "物语", "往事", "奇缘", "日记", "之歌", "密码", "之旅", "战记"};
-const char* const Surnames[] = {"王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周", "徐", "孙", "马", "朱"};
-const char* const Given[] = {"伟", "芳", "娜", "敏", "静", "丽", "强", "磊", "军", "洋", "勇", "艳", "杰", "娟",
-                             "涛", "明", "超", "秀英", "霞", "平", "刚", "桂英", "建华", "小红", "志强"};
+const char* const TitleHeads[] = {"天空", "大海", "城市", "月光", "英雄", "少年", "风云",
+                                  "星辰", "江湖", "夜色", "春天", "雪山", "草原", "黄金",
+                                  "时光", "彩虹", "烈火", "秋水", "长河", "远方"};
+const char* const TitleTails[] = {"之城", "传说", "物语", "往事", "奇缘",
+                                  "日记", "之歌", "密码", "之旅", "战记"};
+const char* const Surnames[] = {"王", "李", "张", "刘", "陈", "杨", "黄",
+                                "赵", "吴", "周", "徐", "孙", "马", "朱"};
+const char* const Given[] = {"伟", "芳", "娜", "敏",   "静",   "丽",   "强",  "磊", "军",
+                             "洋", "勇", "艳", "杰",   "娟",   "涛",   "明",  "超", "秀英",
+                             "霞", "平", "刚", "桂英", "建华", "小红", "志强"};
 const Money DemoRent = Money::fromYuan(2); // per copy, the rule of a new shop
 
 struct Disc {
@@ -77,8 +82,7 @@ const BillTables StockInTables{"BookIn", "DetailIn", "BillNo"};
 const BillTables RentalTables{"Borrowinfo", "DetailBorrow", "BillNo"};
 const char* const DemoOperator = "管理员";
 
-template <typename T, size_t N>
-const T& pick(std::mt19937& rng, const T (&items)[N]) {
+template <typename T, size_t N> const T& pick(std::mt19937& rng, const T (&items)[N]) {
     return items[std::uniform_int_distribution<size_t>(0, N - 1)(rng)];
 }
 
@@ -106,8 +110,9 @@ public:
     }
 
     DemoSummary run() {
-        const char* const emptyCheck = "select (select count(*) from Bookinfo) + (select count(*) from Readerinfo)"
-                                       " + (select count(*) from ReaderType)";
+        const char* const emptyCheck =
+            "select (select count(*) from Bookinfo) + (select count(*) from Readerinfo)"
+            " + (select count(*) from ReaderType)";
         if (m_opt.discs < 1 || m_opt.members < 1) {
             throw DbError("演示数据至少要有一张光碟和一位会员", "discs or members below 1", 0);
         }
@@ -134,8 +139,9 @@ public:
 private:
     void vocabularies() {
         for (const Level& l : Levels) {
-            m_conn.exec("insert into ReaderType (Code, CeQty, Rebate, DayQty, IsLimit) values (?, ?, ?, ?, ?)",
-                        {l.code, l.ceQty, l.rebate, l.dayQty, l.isLimit});
+            m_conn.exec(
+                "insert into ReaderType (Code, CeQty, Rebate, DayQty, IsLimit) values (?, ?, ?, ?, ?)",
+                {l.code, l.ceQty, l.rebate, l.dayQty, l.isLimit});
         }
         for (const char* s : MainTypes) {
             m_conn.exec("insert into Type (Code) values (?)", {s});
@@ -162,15 +168,16 @@ private:
             d.outPrice = d.inPrice.timesFactor(Money::fromRaw(15000)).roundedToCents();
             const std::string name = std::string(pick(m_rng, TitleHeads)) + pick(m_rng, TitleTails);
             const bool series = chance(m_rng, 20);
-            m_conn.exec("insert into Bookinfo (Code, Name, CodeSet, Scode, SortCode, SortCodes, Publisher, Actor,"
-                        " Director, BookIsbn, BookPosi, InPrice, OutPrice, RentPrice, Remarks)"
-                        " values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                        {d.code, name, series ? "第" + std::to_string(between(m_rng, 1, 30)) + "集" : std::string(),
-                         numbered("S", 4, i), pick(m_rng, MainTypes), pick(m_rng, SubTypes), pick(m_rng, Publishers),
-                         std::string(pick(m_rng, Surnames)) + pick(m_rng, Given),
-                         std::string(pick(m_rng, Surnames)) + pick(m_rng, Given),
-                         numbered("978-7-", 6, between(m_rng, 0, 999999)), pick(m_rng, Positions), d.inPrice,
-                         d.outPrice, Money::fromCents(between(m_rng, 2, 6) * 50), std::string()});
+            m_conn.exec(
+                "insert into Bookinfo (Code, Name, CodeSet, Scode, SortCode, SortCodes, Publisher, Actor,"
+                " Director, BookIsbn, BookPosi, InPrice, OutPrice, RentPrice, Remarks)"
+                " values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                {d.code, name, series ? "第" + std::to_string(between(m_rng, 1, 30)) + "集" : std::string(),
+                 numbered("S", 4, i), pick(m_rng, MainTypes), pick(m_rng, SubTypes), pick(m_rng, Publishers),
+                 std::string(pick(m_rng, Surnames)) + pick(m_rng, Given),
+                 std::string(pick(m_rng, Surnames)) + pick(m_rng, Given),
+                 numbered("978-7-", 6, between(m_rng, 0, 999999)), pick(m_rng, Positions), d.inPrice,
+                 d.outPrice, Money::fromCents(between(m_rng, 2, 6) * 50), std::string()});
             m_discs.push_back(std::move(d));
         }
     }
@@ -182,13 +189,14 @@ private:
             m.name = std::string(pick(m_rng, Surnames)) + pick(m_rng, Given);
             const Money deposit = Money::fromYuan(chance(m_rng, 50) ? 50 : 100);
             const Date reg = m_opt.start.addDays(-between(m_rng, 0, 30));
-            m_conn.exec("insert into Readerinfo (Code, Name, SortCode, Sax, BornDate, CardId, HandTel, Addr, RegDate,"
-                        " Deposit, FirstDepo) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                        {m.code, m.name, Levels[0].code, chance(m_rng, 50) ? "男" : "女",
-                         std::to_string(between(m_rng, 1960, 1995)) + numbered("", 2, between(m_rng, 1, 12)),
-                         numbered("3301", 14, between(m_rng, 0, 99999999)),
-                         "13" + numbered("", 9, between(m_rng, 0, 999999999)),
-                         "幸福路" + std::to_string(between(m_rng, 1, 300)) + "号", reg, deposit, deposit});
+            m_conn.exec(
+                "insert into Readerinfo (Code, Name, SortCode, Sax, BornDate, CardId, HandTel, Addr, RegDate,"
+                " Deposit, FirstDepo) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                {m.code, m.name, Levels[0].code, chance(m_rng, 50) ? "男" : "女",
+                 std::to_string(between(m_rng, 1960, 1995)) + numbered("", 2, between(m_rng, 1, 12)),
+                 numbered("3301", 14, between(m_rng, 0, 99999999)),
+                 "13" + numbered("", 9, between(m_rng, 0, 999999999)),
+                 "幸福路" + std::to_string(between(m_rng, 1, 300)) + "号", reg, deposit, deposit});
             m_members.push_back(std::move(m));
         }
     }
@@ -251,7 +259,8 @@ private:
         std::vector<size_t> chosen;
         for (int tries = 0; tries < count * 8 && int(chosen.size()) < count; ++tries) {
             const size_t i = size_t(between(m_rng, 0, int(m_discs.size()) - 1));
-            if (m_discs[i].quantity >= minStock && std::find(chosen.begin(), chosen.end(), i) == chosen.end()) {
+            if (m_discs[i].quantity >= minStock &&
+                std::find(chosen.begin(), chosen.end(), i) == chosen.end()) {
                 chosen.push_back(i);
             }
         }
@@ -332,8 +341,9 @@ private:
             return;
         }
         const std::string billNo = NextBillNumber(m_conn, "BookOut", date);
-        const std::string rcode =
-            chance(m_rng, 50) ? m_members[size_t(between(m_rng, 0, int(m_members.size()) - 1))].code : std::string();
+        const std::string rcode = chance(m_rng, 50)
+                                      ? m_members[size_t(between(m_rng, 0, int(m_members.size()) - 1))].code
+                                      : std::string();
         m_conn.exec("insert into BookOut (BillNo, Dates, Rcode, Operator) values (?, ?, ?, ?)",
                     {billNo, date, rcode, DemoOperator});
         for (size_t i : chosen) {

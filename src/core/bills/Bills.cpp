@@ -40,15 +40,18 @@ std::optional<BillTables> BillTablesOf(Connection& conn, std::string_view module
 }
 
 std::string NextBillNumber(Connection& conn, std::string_view masterTable, const Date& date) {
-    const std::string prefix = valueText(conn.scalar("select BillType from BillType where BillCode = ?", {masterTable}));
+    const std::string prefix =
+        valueText(conn.scalar("select BillType from BillType where BillCode = ?", {masterTable}));
     if (prefix.size() != 2) {
-        throw DbError("单据类型设置有误，不能编号", "no two-letter prefix for " + std::string(masterTable), 0);
+        throw DbError("单据类型设置有误，不能编号", "no two-letter prefix for " + std::string(masterTable),
+                      0);
     }
     const std::string head = prefix + date.toYyMmDd();
     const std::string table = checkedTable(conn, masterTable);
     // A range on the key rather than a cut of it: the key's index finds the day's last number.
-    const std::string last = valueText(
-        conn.scalar("select max(BillNo) from " + table + " where BillNo >= ? and BillNo <= ?", {head + "000", head + "999"}));
+    const std::string last =
+        valueText(conn.scalar("select max(BillNo) from " + table + " where BillNo >= ? and BillNo <= ?",
+                              {head + "000", head + "999"}));
     int serial = 1;
     if (!last.empty()) {
         serial = int(valueInt(Value(RightStr(last, 3)))) + 1;
@@ -137,7 +140,8 @@ void DeleteBill(Transaction& tx, const BillTables& tables, BillRules& rules, con
     conn.exec("delete from " + master + " where \"" + tables.keyField + "\" = ?", {billNo});
 }
 
-Result<void> DeleteBill(Connection& conn, const BillTables& tables, BillRules& rules, const std::string& billNo) {
+Result<void> DeleteBill(Connection& conn, const BillTables& tables, BillRules& rules,
+                        const std::string& billNo) {
     return InTransaction(conn, "删除出错！", [&](Transaction& tx) { DeleteBill(tx, tables, rules, billNo); });
 }
 
@@ -160,13 +164,15 @@ Dataset FindBills(Connection& conn, std::string_view masterTable, const Date& fr
         return conn.query("select * from " + master + " where Dates >= ? and Dates <= ? order by BillNo desc",
                           {from, to});
     }
-    return conn.query("select * from " + master +
-                          " where Dates >= ? and Dates <= ? and BillNo like ? escape '\\' order by BillNo desc",
-                      {from, to, LikeContains(numberPart)});
+    return conn.query(
+        "select * from " + master +
+            " where Dates >= ? and Dates <= ? and BillNo like ? escape '\\' order by BillNo desc",
+        {from, to, LikeContains(numberPart)});
 }
 
 std::optional<BookInfo> LookupBook(Connection& conn, std::string_view code) {
-    Statement st = conn.prepare("select Code, Name, Quantity, InPrice, OutPrice, RentPrice from Bookinfo where Code = ?");
+    Statement st = conn.prepare(
+        "select Code, Name, Quantity, InPrice, OutPrice, RentPrice from Bookinfo where Code = ?");
     st.bindAll({code});
     if (!st.step()) {
         return std::nullopt;
@@ -185,8 +191,7 @@ namespace {
 
 // One column summed over the lines, the line being appended included: the totals follow what the
 // operator sees. Nothing when the lines lack the column.
-template <class T, class Read>
-T sumColumn(const Dataset& lines, std::string_view field, Read read) {
+template <class T, class Read> T sumColumn(const Dataset& lines, std::string_view field, Read read) {
     T sum{};
     const int f = lines.isOpen() ? lines.fieldIndex(field) : -1;
     if (f < 0) {

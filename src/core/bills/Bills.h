@@ -66,7 +66,8 @@ std::string SaveBill(Transaction& tx, const BillTables& tables, BillRules& rules
 // The body of a bill's deletion inside the caller's open transaction.
 void DeleteBill(Transaction& tx, const BillTables& tables, BillRules& rules, const std::string& billNo);
 // Deletes a stored bill, its lines (UndoLine first for each) and its header, in one transaction.
-Result<void> DeleteBill(Connection& conn, const BillTables& tables, BillRules& rules, const std::string& billNo);
+Result<void> DeleteBill(Connection& conn, const BillTables& tables, BillRules& rules,
+                        const std::string& billNo);
 
 // The lines of a bill (with their disc's name as Name), ready for editing and write-back by rowid.
 Dataset OpenBillLines(Connection& conn, const BillTables& tables, std::string_view billNo);

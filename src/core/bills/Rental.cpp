@@ -164,8 +164,8 @@ Result<void> CheckRentalBill(Connection& conn, const Session& session, const Dat
         // The shortfall with as few digits as it needs, never rounded away to "0" while something
         // is still missing.
         const Money missing = required - member->available() - paid;
-        return std::unexpected(Error::refusal("应付押金" + required.toString() + "元,还差" +
-                                              missing.toTrimmedString() + "元!"));
+        return std::unexpected(
+            Error::refusal("应付押金" + required.toString() + "元,还差" + missing.toTrimmedString() + "元!"));
     }
     return {};
 }
@@ -288,7 +288,8 @@ RentalSaved SaveRental(Transaction& tx, const Session& session, Dataset& lines, 
     return RentalSaved{std::move(billNo), rules.level};
 }
 
-Result<RentalSaved> SaveRental(Connection& conn, const Session& session, Dataset& lines, const RentalEntry& entry) {
+Result<RentalSaved> SaveRental(Connection& conn, const Session& session, Dataset& lines,
+                               const RentalEntry& entry) {
     auto checked = guarded([&] {
         // All checks see one state of the file, and take its lock once rather than per statement.
         Transaction snapshot(conn);

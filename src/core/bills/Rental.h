@@ -120,7 +120,8 @@ struct RentalSaved {
 // The whole save of a new rental: the checks (a refusal comes back as the error, as
 // CheckRentalBill gives it), then the bill and the member's level upgrade in one transaction.
 // Anything failing after the checks writes nothing and says "存盘失败！".
-Result<RentalSaved> SaveRental(Connection& conn, const Session& session, Dataset& lines, const RentalEntry& entry);
+Result<RentalSaved> SaveRental(Connection& conn, const Session& session, Dataset& lines,
+                               const RentalEntry& entry);
 // The same inside the caller's open transaction: the checks, the bill and the upgrade; throws on
 // failure (a refusal as a refusal).
 RentalSaved SaveRental(Transaction& tx, const Session& session, Dataset& lines, const RentalEntry& entry);

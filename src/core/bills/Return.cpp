@@ -144,9 +144,9 @@ OpenBill openBill(Connection& conn, std::string_view billNo) {
 void returnLine(Connection& conn, const std::string& bill, const Ticked& t, ReturnDone& done) {
     // The line as stored decides what comes back, not what the screen may still show; a
     // line already back (a second press on a stale screen) stops the whole return.
-    Statement line = conn.prepare(
-        "update DetailBorrow set IsBack = -1, Remarks = ?"
-        " where rowid = ? and Billno = ? and not IsBack returning Code, Quantity, Sums");
+    Statement line =
+        conn.prepare("update DetailBorrow set IsBack = -1, Remarks = ?"
+                     " where rowid = ? and Billno = ? and not IsBack returning Code, Quantity, Sums");
     line.bindAll({t.remarks, t.rowid, bill});
     if (!line.step()) {
         throw DbError("存盘失败！", "数据已被修改或删除，请重新查询后再保存！", 0);
@@ -160,8 +160,7 @@ void returnLine(Connection& conn, const std::string& bill, const Ticked& t, Retu
     if (conn.exec("update Bookinfo set Quantity = Quantity + ?, Times = Times + ? where Code = ?",
                   {qty, qty, code}) == 0) {
         // A disc deleted while out comes back as a bare row, as stock changes do.
-        conn.exec("insert into Bookinfo (Code, Quantity, Times) values (?, ?, ?)",
-                  {code, qty, qty});
+        conn.exec("insert into Bookinfo (Code, Quantity, Times) values (?, ?, ?)", {code, qty, qty});
     }
 }
 
@@ -188,8 +187,8 @@ void bookOnBill(Connection& conn, const Date& businessDate, const std::string& b
     }
 }
 
-ReturnDone returnLines(Transaction& tx, const Date& businessDate, std::string_view billNo, const Dataset& lines,
-                       Money rent, std::optional<Money> refund) {
+ReturnDone returnLines(Transaction& tx, const Date& businessDate, std::string_view billNo,
+                       const Dataset& lines, Money rent, std::optional<Money> refund) {
     Connection& conn = tx.connection();
     const bool withRefund = refund.has_value();
     const Chosen chosen = chosenLines(lines, withRefund);
@@ -205,9 +204,8 @@ ReturnDone returnLines(Transaction& tx, const Date& businessDate, std::string_vi
         returnLine(conn, bill.billNo, t, done);
     }
     for (const Ticked& t : chosen.others) {
-        conn.exec(
-            "update DetailBorrow set Remarks = ? where rowid = ? and Billno = ? and Remarks is not ?",
-            {t.remarks, t.rowid, bill.billNo, t.remarks});
+        conn.exec("update DetailBorrow set Remarks = ? where rowid = ? and Billno = ? and Remarks is not ?",
+                  {t.remarks, t.rowid, bill.billNo, t.remarks});
     }
     if (!bill.member.empty()) {
         chargeMember(conn, bill.member, withRefund, rent, done);
@@ -245,8 +243,8 @@ ReturnDone ReturnWithRefund(Transaction& tx, const Date& businessDate, std::stri
     return returnLines(tx, businessDate, billNo, lines, rent, refund);
 }
 
-ReturnDone ReturnOnly(Transaction& tx, const Date& businessDate, std::string_view billNo, const Dataset& lines,
-                      Money rent) {
+ReturnDone ReturnOnly(Transaction& tx, const Date& businessDate, std::string_view billNo,
+                      const Dataset& lines, Money rent) {
     return returnLines(tx, businessDate, billNo, lines, rent, std::nullopt);
 }
 

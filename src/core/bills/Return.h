@@ -76,8 +76,8 @@ Result<ReturnDone> ReturnOnly(Connection& conn, const Date& businessDate, std::s
 // Both inside the caller's open transaction; they throw on failure (a refusal as a refusal).
 ReturnDone ReturnWithRefund(Transaction& tx, const Date& businessDate, std::string_view billNo,
                             const Dataset& lines, Money rent, Money refund);
-ReturnDone ReturnOnly(Transaction& tx, const Date& businessDate, std::string_view billNo, const Dataset& lines,
-                      Money rent);
+ReturnDone ReturnOnly(Transaction& tx, const Date& businessDate, std::string_view billNo,
+                      const Dataset& lines, Money rent);
 // "还碟成功,租金…,退押金…！" or "还碟成功,租金…！".
 std::string ReturnDoneMessage(const ReturnDone& done, bool withRefund);
 

@@ -36,7 +36,8 @@ void StockInRules::UndoLine(Connection& conn, Dataset& lines) {
 }
 
 Money ProposedInPrice(Connection& conn, std::string_view code, std::string_view supplier) {
-    const Value remembered = conn.scalar("select Price from SupplierPrice where code = ? and Supplier = ?", {code, supplier});
+    const Value remembered =
+        conn.scalar("select Price from SupplierPrice where code = ? and Supplier = ?", {code, supplier});
     if (!valueIsNull(remembered)) {
         return valueMoney(remembered).roundedToCents();
     }
@@ -55,17 +56,19 @@ Result<void> CheckStockInLines(const Dataset& lines) {
             return named;
         }
         if (lines.fieldAt(r, qty).asInt() == 0) {
-            return std::unexpected(Error::refusalError(Excerpt(lines.fieldAt(r, code).asText()) + "数量为零,不能存盘!"));
+            return std::unexpected(
+                Error::refusalError(Excerpt(lines.fieldAt(r, code).asText()) + "数量为零,不能存盘!"));
         }
     }
     return {};
 }
 
 Dataset StockInPrintHeader(Connection& conn, std::string_view billNo) {
-    return conn.query("select a.BillNo, a.Dates, a.Supplier, sum(b.Quantity) as TotalQuantity, sum(b.Sums) as TotalSum,"
-                      " a.Operator from BookIn a inner join DetailIn b on a.BillNo = b.Billno where a.BillNo = ?"
-                      " group by a.BillNo, a.Dates, a.Supplier, a.Operator",
-                      {billNo});
+    return conn.query(
+        "select a.BillNo, a.Dates, a.Supplier, sum(b.Quantity) as TotalQuantity, sum(b.Sums) as TotalSum,"
+        " a.Operator from BookIn a inner join DetailIn b on a.BillNo = b.Billno where a.BillNo = ?"
+        " group by a.BillNo, a.Dates, a.Supplier, a.Operator",
+        {billNo});
 }
 
 Dataset StockInPrintLines(Connection& conn, std::string_view billNo) {

@@ -162,9 +162,9 @@ void Connection::openRaw(const std::string& path, std::string_view key, int flag
         rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
     }
     if (rc == SQLITE_OK) {
-        rc = sqlite3_exec(db,
-                          "pragma journal_mode = DELETE; pragma synchronous = FULL; pragma foreign_keys = OFF;",
-                          nullptr, nullptr, nullptr);
+        rc = sqlite3_exec(
+            db, "pragma journal_mode = DELETE; pragma synchronous = FULL; pragma foreign_keys = OFF;",
+            nullptr, nullptr, nullptr);
     }
     if (rc != SQLITE_OK) {
         const std::string detail = engineText(db, rc);
@@ -230,7 +230,8 @@ Statement Connection::prepare(std::string_view sql) {
     }
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
-    const int rc = sqlite3_prepare_v3(m_db, key.data(), int(key.size()), SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
+    const int rc =
+        sqlite3_prepare_v3(m_db, key.data(), int(key.size()), SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
     if (rc != SQLITE_OK) {
         fail("");
     }
@@ -312,8 +313,8 @@ bool Connection::inTransaction() const {
 }
 
 bool Connection::hasTable(std::string_view name) {
-    return !valueIsNull(
-        scalar("select 1 from sqlite_master where type in ('table','view') and name = ?1 collate nocase", {name}));
+    return !valueIsNull(scalar(
+        "select 1 from sqlite_master where type in ('table','view') and name = ?1 collate nocase", {name}));
 }
 
 std::vector<std::string> Connection::columnsOf(std::string_view table) {

@@ -56,8 +56,8 @@ struct WriteTarget {
 
 template <class RequireField>
 WriteTarget writeTarget(Connection& conn, std::string_view table, const std::vector<std::string>& names,
-                        const std::vector<std::string>& foldedNames, const std::vector<std::string>& keyFields,
-                        RequireField requireField) {
+                        const std::vector<std::string>& foldedNames,
+                        const std::vector<std::string>& keyFields, RequireField requireField) {
     const std::vector<std::string> tableColumns = conn.columnsOf(table);
     if (tableColumns.empty()) {
         throw DbError("存盘失败！", "no table " + std::string(table), 0);
@@ -134,9 +134,8 @@ void updateRow(Connection& conn, const WriteTarget& target, const std::vector<Va
 }
 
 // Inserts one row and gives back what the table stored, by the dataset's field numbers.
-std::optional<std::vector<std::pair<int, Value>>> insertRow(Connection& conn, const WriteTarget& target,
-                                                            const std::vector<Value>& current,
-                                                            const Dataset& ds) {
+std::optional<std::vector<std::pair<int, Value>>>
+insertRow(Connection& conn, const WriteTarget& target, const std::vector<Value>& current, const Dataset& ds) {
     std::string cols;
     std::string marks;
     std::vector<Param> ps;
@@ -150,9 +149,10 @@ std::optional<std::vector<std::pair<int, Value>>> insertRow(Connection& conn, co
         ps.emplace_back(v);
     }
     // The stored row comes back, so the dataset learns its generated key and defaults.
-    const std::string sql = cols.empty() ? "insert into " + target.quotedTable + " default values returning rowid, *"
-                                         : "insert into " + target.quotedTable + " (" + cols + ") values (" + marks +
-                                               ") returning rowid, *";
+    const std::string sql = cols.empty()
+                                ? "insert into " + target.quotedTable + " default values returning rowid, *"
+                                : "insert into " + target.quotedTable + " (" + cols + ") values (" + marks +
+                                      ") returning rowid, *";
     Statement st = conn.prepare(sql);
     st.bindAll(ps);
     std::optional<std::vector<std::pair<int, Value>>> stored;
@@ -482,7 +482,8 @@ int Dataset::fieldIndex(std::string_view name) const {
 int Dataset::requireField(std::string_view name) const {
     const int i = fieldIndex(name);
     if (i < 0) {
-        throw DbError("字段不存在: " + std::string(name), "no field " + std::string(name) + " in: " + m_sql, 0);
+        throw DbError("字段不存在: " + std::string(name), "no field " + std::string(name) + " in: " + m_sql,
+                      0);
     }
     return i;
 }
@@ -668,7 +669,8 @@ bool Dataset::hasPendingChanges() const {
     return m_mode != Mode::Browse;
 }
 
-void Dataset::applyUpdates(Transaction& tx, std::string_view table, const std::vector<std::string>& keyFields) {
+void Dataset::applyUpdates(Transaction& tx, std::string_view table,
+                           const std::vector<std::string>& keyFields) {
     requireOpenTransaction(tx, m_conn);
     if (m_mode != Mode::Browse) {
         post();

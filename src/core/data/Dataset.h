@@ -63,7 +63,7 @@ public:
     bool bof() const { return m_pos <= 0; }
     int recordCount() const { return int(m_view.size()); }
     bool isEmpty() const { return m_view.empty() && m_mode != Mode::Insert; }
-    int recNo() const { return m_pos; }   // 0-based; == recordCount() at eof
+    int recNo() const { return m_pos; } // 0-based; == recordCount() at eof
     void moveTo(int recNo);
 
     int fieldCount() const { return int(m_names.size()); }
@@ -93,7 +93,8 @@ public:
     // Navigating, sorting, filtering and locating post a pending edit or append first.
 
     // Moves to the first visible row whose field matches; false (position unchanged) if none.
-    bool locate(std::string_view field, std::string_view text, bool caseInsensitive = true, bool partial = false);
+    bool locate(std::string_view field, std::string_view text, bool caseInsensitive = true,
+                bool partial = false);
     // Stable client-side sort of the visible rows by one field.
     void sort(std::string_view field, bool ascending = true);
     // Keeps only rows whose field matches the text (case-insensitive); an empty text clears it.

@@ -20,9 +20,9 @@ public:
     static std::optional<Date> parse(std::string_view text);
     static Date today(); // the computer's local date
 
-    std::string toString() const;     // 2006-03-05
-    std::string toYyMmDd() const;     // 060305 (bill numbers)
-    std::string toYyyyMmDd() const;   // 20060305 (backup file names)
+    std::string toString() const;   // 2006-03-05
+    std::string toYyMmDd() const;   // 060305 (bill numbers)
+    std::string toYyyyMmDd() const; // 20060305 (backup file names)
     int year() const { return int(m_ymd.year()); }
     unsigned month() const { return unsigned(m_ymd.month()); }
     unsigned day() const { return unsigned(m_ymd.day()); }

@@ -34,7 +34,8 @@ struct Error {
 // std::expected<T, Error> instead.
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(Error e) : std::runtime_error(e.detail.empty() ? e.message : e.detail), m_error(std::move(e)) {}
+    explicit DbError(Error e)
+        : std::runtime_error(e.detail.empty() ? e.message : e.detail), m_error(std::move(e)) {}
     DbError(std::string message, std::string detail, int code = 0)
         : DbError(Error{std::move(message), std::move(detail), code}) {}
     const Error& error() const { return m_error; }
@@ -61,8 +62,7 @@ private:
     }
 };
 
-template <typename T>
-using Result = std::expected<T, Error>;
+template <typename T> using Result = std::expected<T, Error>;
 
 // Nothing when `check` passed; otherwise throws its error (a refusal stays one), so a check that
 // answers Result<void> can be run inside an action's body.
@@ -96,7 +96,8 @@ auto guarded(F&& body, const std::string& failureMessage = {}) -> Result<decltyp
         }
         return std::unexpected(std::move(err));
     } catch (const std::exception& e) {
-        return std::unexpected(Error{failureMessage.empty() ? std::string(e.what()) : failureMessage, e.what(), 0});
+        return std::unexpected(
+            Error{failureMessage.empty() ? std::string(e.what()) : failureMessage, e.what(), 0});
     }
 }
 

@@ -7,7 +7,8 @@
 namespace shop {
 
 std::optional<std::string> ModuleLayoutKey(Connection& conn, std::string_view moduleCode) {
-    Statement st = conn.prepare("select TableCode from ModuleTable where ModuleCode = ? order by rowid limit 1");
+    Statement st =
+        conn.prepare("select TableCode from ModuleTable where ModuleCode = ? order by rowid limit 1");
     st.bindAll({moduleCode});
     if (st.step()) {
         return valueText(st.column(0));
@@ -17,7 +18,8 @@ std::optional<std::string> ModuleLayoutKey(Connection& conn, std::string_view mo
 
 std::vector<std::pair<std::string, bool>> ModuleLayouts(Connection& conn, std::string_view moduleCode) {
     std::vector<std::pair<std::string, bool>> out;
-    Statement st = conn.prepare("select TableCode, IsMaster from ModuleTable where ModuleCode = ? order by rowid");
+    Statement st =
+        conn.prepare("select TableCode, IsMaster from ModuleTable where ModuleCode = ? order by rowid");
     st.bindAll({moduleCode});
     while (st.step()) {
         out.emplace_back(valueText(st.column(0)), valueBool(st.column(1)));
@@ -26,8 +28,9 @@ std::vector<std::pair<std::string, bool>> ModuleLayouts(Connection& conn, std::s
 }
 
 std::optional<std::string> LayoutKeyField(Connection& conn, std::string_view tableCode) {
-    Statement st = conn.prepare("select ColumnsCode from TableStructure where TableCode = ? and IsKey order by TableOrder, Id"
-                                " limit 1");
+    Statement st = conn.prepare(
+        "select ColumnsCode from TableStructure where TableCode = ? and IsKey order by TableOrder, Id"
+        " limit 1");
     st.bindAll({tableCode});
     if (st.step()) {
         return valueText(st.column(0));
@@ -37,11 +40,12 @@ std::optional<std::string> LayoutKeyField(Connection& conn, std::string_view tab
 
 std::vector<LayoutRow> LayoutRows(Connection& conn, std::string_view tableCode, bool visibleOnly) {
     std::vector<LayoutRow> rows;
-    Statement st = conn.prepare(visibleOnly ? "select Id, ColumnsCode, ColumnsName, ColumnsLength, IsKey, IsVisible,"
-                                              " TableOrder from TableStructure where TableCode = ? and IsVisible"
-                                              " order by TableOrder, Id"
-                                            : "select Id, ColumnsCode, ColumnsName, ColumnsLength, IsKey, IsVisible,"
-                                              " TableOrder from TableStructure where TableCode = ? order by TableOrder, Id");
+    Statement st = conn.prepare(
+        visibleOnly ? "select Id, ColumnsCode, ColumnsName, ColumnsLength, IsKey, IsVisible,"
+                      " TableOrder from TableStructure where TableCode = ? and IsVisible"
+                      " order by TableOrder, Id"
+                    : "select Id, ColumnsCode, ColumnsName, ColumnsLength, IsKey, IsVisible,"
+                      " TableOrder from TableStructure where TableCode = ? order by TableOrder, Id");
     st.bindAll({tableCode});
     while (st.step()) {
         LayoutRow r;
@@ -58,7 +62,8 @@ std::vector<LayoutRow> LayoutRows(Connection& conn, std::string_view tableCode, 
 }
 
 Dataset OpenLayoutRows(Connection& conn, std::string_view tableCode) {
-    return conn.query("select * from TableStructure where TableCode = ? order by TableOrder, Id", {tableCode});
+    return conn.query("select * from TableStructure where TableCode = ? order by TableOrder, Id",
+                      {tableCode});
 }
 
 const LayoutRow* MatchLayoutRow(const std::vector<LayoutRow>& rows, std::string_view field) {
@@ -107,7 +112,8 @@ Result<void> SaveLayout(Connection& conn, std::string_view tableCode,
 }
 
 Result<void> SaveLayoutRows(Connection& conn, Dataset& rows) {
-    auto saved = InTransaction(conn, {}, [&](Transaction& tx) { rows.applyUpdates(tx, "TableStructure", {"Id"}); });
+    auto saved =
+        InTransaction(conn, {}, [&](Transaction& tx) { rows.applyUpdates(tx, "TableStructure", {"Id"}); });
     if (saved) {
         rows.commitUpdates();
     }

@@ -34,7 +34,8 @@ void buildSchema(Connection& conn, const std::filesystem::path& sqlDir) {
         try {
             conn.execScript(text.str());
         } catch (const DbError& e) {
-            throw DbError(e.error().message, file.filename().string() + ": " + e.error().detail, e.error().code);
+            throw DbError(e.error().message, file.filename().string() + ": " + e.error().detail,
+                          e.error().code);
         }
     }
     tx.commit();

@@ -23,7 +23,8 @@ std::string Trim(std::string_view s) {
     bool changed = true;
     while (changed) {
         changed = false;
-        while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n')) {
+        while (!s.empty() &&
+               (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n')) {
             s.remove_prefix(1);
             changed = true;
         }

@@ -22,7 +22,9 @@ double valueFloat(const Value& v);
 Money valueMoney(const Value& v);
 std::optional<Date> valueDate(const Value& v);
 bool valueBool(const Value& v); // any non-zero is true
-inline bool valueIsNull(const Value& v) { return std::holds_alternative<std::monostate>(v); }
+inline bool valueIsNull(const Value& v) {
+    return std::holds_alternative<std::monostate>(v);
+}
 
 // Orders two cells for a client-side sort: nulls first, numbers by value, texts by bytes.
 int compareValues(const Value& a, const Value& b);

@@ -13,8 +13,8 @@ namespace shop::ui {
 
 TFrmSysDate::TFrmSysDate(shop::Session& session, QWidget* parent) : TFrmBase(parent), m_session(session) {
     setObjectName(QStringLiteral("FrmSysDate"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(28, 20, 28, 16);
     layout->setSpacing(12);

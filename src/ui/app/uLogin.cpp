@@ -25,8 +25,8 @@ QString LoginCode() {
 TFrmLogin::TFrmLogin(QWidget* parent) : TFrmBase(parent) {
     setObjectName(QStringLiteral("FrmLogin"));
     setWindowTitle(QStringLiteral("用户登陆"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(24, 20, 24, 16);
     grid->setHorizontalSpacing(10);

@@ -14,8 +14,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QGridLayout>
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -226,10 +226,10 @@ void TFrmMain::connectMenu() {
     connect(NIn, &QAction::triggered, this, [this] { OpenChildForm<TFrmBillIn>(); });
     connect(NBorrow, &QAction::triggered, this, [this] { OpenChildForm<TFrmBillBorrow>(); });
     connect(NReturn, &QAction::triggered, this, [this] { OpenChildForm<TFrmReturnBill>(); });
-    for (QAction* a : {NBookWordSet, NBookSet, NReaderSet, NBookReject, NBookShort,
-                       NOut, NQryBorrow, NQryOut, NQryIn, NBorrowList, NBorrowList1, NDayBorrow, NDayReturn,
-                       NDayIn, NDayOut, NQryStatDlt, NQryStatTotal, NChangePassword, NOperatorRight, NParameter,
-                       NCopa, NBackup, NRestore, NClearData}) {
+    for (QAction* a : {NBookWordSet,   NBookSet,   NReaderSet, NBookReject, NBookShort,    NOut,
+                       NQryBorrow,     NQryOut,    NQryIn,     NBorrowList, NBorrowList1,  NDayBorrow,
+                       NDayReturn,     NDayIn,     NDayOut,    NQryStatDlt, NQryStatTotal, NChangePassword,
+                       NOperatorRight, NParameter, NCopa,      NBackup,     NRestore,      NClearData}) {
         connect(a, &QAction::triggered, this, [] { ShowNotYetDone(); });
     }
     connect(NExit, &QAction::triggered, this, &QWidget::close);
@@ -278,8 +278,10 @@ void TFrmMain::buildButtons() {
     auto* topGrid = new QGridLayout(top);
     GbtBookSet = imageButton(top, "GbtBookSet", NBookSet, QStringLiteral("碟"), QColor(52, 120, 200));
     GbtReaderSet = imageButton(top, "GbtReaderSet", NReaderSet, QStringLiteral("会"), QColor(46, 160, 100));
-    GbtReaderSortSet = imageButton(top, "GbtReaderSortSet", NReaderSortSet, QStringLiteral("级"), QColor(200, 140, 40));
-    GbtBookWordSet = imageButton(top, "GbtBookWordSet", NBookWordSet, QStringLiteral("设"), QColor(120, 90, 190));
+    GbtReaderSortSet =
+        imageButton(top, "GbtReaderSortSet", NReaderSortSet, QStringLiteral("级"), QColor(200, 140, 40));
+    GbtBookWordSet =
+        imageButton(top, "GbtBookWordSet", NBookWordSet, QStringLiteral("设"), QColor(120, 90, 190));
     topGrid->addWidget(GbtBookSet, 0, 0);
     topGrid->addWidget(GbtReaderSet, 0, 1);
     topGrid->addWidget(GbtReaderSortSet, 1, 0);
@@ -306,8 +308,9 @@ void TFrmMain::buildButtons() {
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         b->setAutoRaise(true);
         b->setCursor(Qt::PointingHandCursor);
-        b->setStyleSheet(QStringLiteral("QToolButton { color: #1a4fa0; text-decoration: underline; border: none; }"
-                                        "QToolButton:disabled { color: #9a9a9a; }"));
+        b->setStyleSheet(
+            QStringLiteral("QToolButton { color: #1a4fa0; text-decoration: underline; border: none; }"
+                           "QToolButton:disabled { color: #9a9a9a; }"));
         links->addWidget(b);
         return b;
     };

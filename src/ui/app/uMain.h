@@ -41,8 +41,7 @@ public:
     // operator without rows leaves every state as it is.
     void ApplyRights();
     // At most one child window per class: an open one comes to the front.
-    template <class T>
-    T* OpenChildForm();
+    template <class T> T* OpenChildForm();
     // The status-bar clock line for a business date.
     static QString ClockLine(const shop::Date& date);
 
@@ -95,8 +94,7 @@ private:
     std::array<std::vector<QAction*>, 21> m_moduleActions;
 };
 
-template <class T>
-T* TFrmMain::OpenChildForm() {
+template <class T> T* TFrmMain::OpenChildForm() {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     for (QMdiSubWindow* sub : MDIArea->subWindowList()) {
         if (auto* open = qobject_cast<T*>(sub->widget())) {

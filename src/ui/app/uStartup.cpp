@@ -64,19 +64,22 @@ QPixmap TFrmStartup::SplashPicture() {
     title.setBold(true);
     p.setFont(title);
     p.drawText(QRect(36, 70, 360, 50), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Veldra"));
-    p.drawText(QRect(36, 120, 360, 50), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("光碟租借销管理系统"));
+    p.drawText(QRect(36, 120, 360, 50), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("光碟租借销管理系统"));
 
     QFont sub(QStringLiteral("Noto Sans CJK SC"));
     sub.setPixelSize(18);
     p.setFont(sub);
     p.setPen(QColor(180, 200, 255));
-    p.drawText(QRect(36, 176, 360, 30), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("2006  租借 · 销售 · 进货 · 会员"));
+    p.drawText(QRect(36, 176, 360, 30), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("2006  租借 · 销售 · 进货 · 会员"));
 
     QFont small(QStringLiteral("Noto Sans CJK SC"));
     small.setPixelSize(13);
     p.setFont(small);
     p.setPen(QColor(150, 150, 170));
-    p.drawText(QRect(36, 330, 520, 24), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("正在启动，请稍候……"));
+    p.drawText(QRect(36, 330, 520, 24), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("正在启动，请稍候……"));
     return pm;
 }
 
@@ -124,7 +127,8 @@ void SetupApplication(QApplication& app) {
     font.setPointSize(10);
     QApplication::setFont(font);
     auto* translator = new QTranslator(&app);
-    if (translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (translator->load(QStringLiteral("qtbase_zh_CN"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QApplication::installTranslator(translator);
     }
 }

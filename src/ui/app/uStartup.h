@@ -6,7 +6,6 @@
 #include <QString>
 #include <QWidget>
 
-
 namespace shop::ui {
 
 // The splash: a borderless black window holding one 590 x 382 picture.

@@ -112,7 +112,8 @@ bool TFrmBillIn::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (IsEnterKey(key)) {
-            if (AdoqBillDlt.isOpen() && AdoqBillDlt.isEmpty() && AdoqBillDlt.mode() != shop::Dataset::Mode::Insert) {
+            if (AdoqBillDlt.isOpen() && AdoqBillDlt.isEmpty() &&
+                AdoqBillDlt.mode() != shop::Dataset::Mode::Insert) {
                 AdoqBillDlt.append();
                 LineModel->refresh();
             }

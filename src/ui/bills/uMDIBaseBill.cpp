@@ -21,11 +21,11 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
-#include <QMouseEvent>
-#include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -106,7 +106,8 @@ void TMDIBaseBill::setUpLineGrid() {
     connect(DBGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(pos)); });
     connect(NAddLine, &QAction::triggered, this, [this] { RunGuarded([this] { appendLine(); }); });
-    connect(NDeleteLine, &QAction::triggered, this, [this] { RunGuarded([this] { deleteCurrentLine(false); }); });
+    connect(NDeleteLine, &QAction::triggered, this,
+            [this] { RunGuarded([this] { deleteCurrentLine(false); }); });
     // The line the operator moves to becomes the current line (a new line without a disc goes).
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         if (!m_syncing) {
@@ -282,11 +283,13 @@ bool TMDIBaseBill::commitGridEditor() {
     QPointer<QWidget> editor = DBGrid1->indexWidget(cell);
     bool refused = false;
     if (editor) {
-        QMetaObject::invokeMethod(DBGrid1, "commitData", Qt::DirectConnection, Q_ARG(QWidget*, editor.data()));
+        QMetaObject::invokeMethod(DBGrid1, "commitData", Qt::DirectConnection,
+                                  Q_ARG(QWidget*, editor.data()));
         refused = LineModel->lastEditRefused();
         if (editor && DBGrid1->indexWidget(cell) == editor) {
-            QMetaObject::invokeMethod(DBGrid1, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget*, editor.data()),
-                                      Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+            QMetaObject::invokeMethod(
+                DBGrid1, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget*, editor.data()),
+                Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
         }
     }
     LineModel->flushAfterEdit();
@@ -308,8 +311,9 @@ QString TMDIBaseBill::dropGridEditor() {
     if (auto* line = qobject_cast<QLineEdit*>(editor.data())) {
         typed = line->text();
     }
-    QMetaObject::invokeMethod(DBGrid1, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget*, editor.data()),
-                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::RevertModelCache));
+    QMetaObject::invokeMethod(
+        DBGrid1, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget*, editor.data()),
+        Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::RevertModelCache));
     return typed;
 }
 
@@ -398,8 +402,8 @@ void TMDIBaseBill::BtDeleteClick() {
         ShowInfo(QStringLiteral("单据不存在!"));
         return;
     }
-    if (AskQuestion(QStringLiteral("提示！"), QStringLiteral("是否确定删除此单据？"), QMessageBox::Ok | QMessageBox::Cancel,
-                    QMessageBox::Cancel) != QMessageBox::Ok) {
+    if (AskQuestion(QStringLiteral("提示！"), QStringLiteral("是否确定删除此单据？"),
+                    QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) != QMessageBox::Ok) {
         return;
     }
     auto deleted = shop::DeleteBill(DMData->ADOConnection1(), Tables, Rules(), EditNo->text().toStdString());
@@ -485,7 +489,8 @@ void TMDIBaseBill::syncLineFromGrid() {
             LineModel->refresh();
         }
     }
-    if (row < AdoqBillDlt.recordCount() && (row != AdoqBillDlt.recNo() || !DBGrid1->currentIndex().isValid())) {
+    if (row < AdoqBillDlt.recordCount() &&
+        (row != AdoqBillDlt.recNo() || !DBGrid1->currentIndex().isValid())) {
         AdoqBillDlt.moveTo(row);
         LineModel->refresh();
         DBGrid1->setCurrentIndex(LineModel->index(AdoqBillDlt.recNo(), column));
@@ -515,7 +520,8 @@ void TMDIBaseBill::appendLine() {
 }
 
 void TMDIBaseBill::deleteCurrentLine(bool ask) {
-    if (!AdoqBillDlt.isOpen() || (AdoqBillDlt.isEmpty() && AdoqBillDlt.mode() != shop::Dataset::Mode::Insert)) {
+    if (!AdoqBillDlt.isOpen() ||
+        (AdoqBillDlt.isEmpty() && AdoqBillDlt.mode() != shop::Dataset::Mode::Insert)) {
         return;
     }
     if (ask && AskQuestion(QStringLiteral("提示！"), QStringLiteral("是否确定删除此记录？"),
@@ -589,7 +595,8 @@ void TMDIBaseBill::PickBookForLine(const QString& searchText) {
 }
 
 int TMDIBaseBill::currentLineRow() const {
-    return AdoqBillDlt.mode() == shop::Dataset::Mode::Insert ? AdoqBillDlt.recordCount() : AdoqBillDlt.recNo();
+    return AdoqBillDlt.mode() == shop::Dataset::Mode::Insert ? AdoqBillDlt.recordCount()
+                                                             : AdoqBillDlt.recNo();
 }
 
 bool TMDIBaseBill::lineHasCode(int row) const {
@@ -677,7 +684,8 @@ void TMDIBaseBill::onLineChanged(const QModelIndex& topLeft) {
     }
     const QString field = LineModel->columns()[size_t(topLeft.column())].field;
     if (isField(field, "Code")) {
-        const QString code = QString::fromStdString(AdoqBillDlt.fieldAt(topLeft.row(), AdoqBillDlt.fieldIndex("Code")).asText());
+        const QString code = QString::fromStdString(
+            AdoqBillDlt.fieldAt(topLeft.row(), AdoqBillDlt.fieldIndex("Code")).asText());
         if (!code.trimmed().isEmpty()) {
             EnterCode(code);
         }
@@ -689,9 +697,11 @@ void TMDIBaseBill::onLineChanged(const QModelIndex& topLeft) {
 
 bool TMDIBaseBill::GridKey(QKeyEvent* key) {
     const QModelIndex current = DBGrid1->currentIndex();
-    const bool inCode = current.isValid() && isField(LineModel->columns()[size_t(current.column())].field, "Code");
-    const bool pickKey = (key->key() == Qt::Key_Plus && (key->modifiers() & Qt::KeypadModifier)) ||
-                         (key->key() == Qt::Key_F5 && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
+    const bool inCode =
+        current.isValid() && isField(LineModel->columns()[size_t(current.column())].field, "Code");
+    const bool pickKey =
+        (key->key() == Qt::Key_Plus && (key->modifiers() & Qt::KeypadModifier)) ||
+        (key->key() == Qt::Key_F5 && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
     if (pickKey) {
         if (!inCode) {
             return key->key() == Qt::Key_F5; // "+" elsewhere is typed as it is
@@ -759,7 +769,8 @@ bool TMDIBaseBill::eventFilter(QObject* watched, QEvent* event) {
         auto* focus = static_cast<QFocusEvent*>(event);
         QWidget* next = QApplication::focusWidget();
         const bool stillInGrid = next && (next == DBGrid1 || DBGrid1->isAncestorOf(next));
-        if (!stillInGrid && focus->reason() != Qt::PopupFocusReason && focus->reason() != Qt::ActiveWindowFocusReason) {
+        if (!stillInGrid && focus->reason() != Qt::PopupFocusReason &&
+            focus->reason() != Qt::ActiveWindowFocusReason) {
             RunGuarded([this] { leaveGrid(); });
         }
     }

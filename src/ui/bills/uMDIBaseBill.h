@@ -27,7 +27,7 @@ public:
     QString BillNumber;
     QString ReportFile;
     shop::BillTables Tables;
-    shop::Dataset AdoqBillDlt; // the lines of the bill shown
+    shop::Dataset AdoqBillDlt;  // the lines of the bill shown
     shop::Dataset ADOqPrint;    // the report's header data
     shop::Dataset ADOqPrintDlt; // the report's line data
 

@@ -45,7 +45,8 @@ QPlainTextEdit* readOnlyMemo(QWidget* parent, const char* name, int lines) {
 TFrmReaderDetail::TFrmReaderDetail(QWidget* parent) : TFrmBase(parent) {
     setObjectName(QStringLiteral("FrmReaderDetail"));
     setWindowTitle(QStringLiteral("会员信息"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     auto* main = new QVBoxLayout(this);
     auto* grid = new QGridLayout();
     EditCode = readOnlyLine(this, "EditCode");
@@ -100,7 +101,9 @@ void TFrmReaderDetail::BtMailClick() {
 
 void ShowReaderDetail(QWidget* parent, const QString& code) {
     TFrmReaderDetail dialog(parent);
-    if (!RunGuarded([&] { dialog.ADOQuery1 = shop::OpenReaderContact(DMData->ADOConnection1(), code.toStdString()); })) {
+    if (!RunGuarded([&] {
+            dialog.ADOQuery1 = shop::OpenReaderContact(DMData->ADOConnection1(), code.toStdString());
+        })) {
         return;
     }
     dialog.MemoTel->setPlainText(QStringLiteral("电话(日):%1\n电话(夜):%2\n手机:%3")

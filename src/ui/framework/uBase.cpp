@@ -85,7 +85,8 @@ bool IsEnterKey(const QKeyEvent* key) {
 }
 
 bool IsPickKey(const QKeyEvent* key) {
-    return (key->key() == Qt::Key_Plus && (key->modifiers() & Qt::KeypadModifier)) || key->key() == Qt::Key_F5;
+    return (key->key() == Qt::Key_Plus && (key->modifiers() & Qt::KeypadModifier)) ||
+           key->key() == Qt::Key_F5;
 }
 
 // TFrmBase -------------------------------------------------------------------------------------
@@ -169,7 +170,8 @@ TMDIBase::TMDIBase(QWidget* parent) : TFrmBase(parent) {
     main->setSpacing(4);
 
     auto* strip = new QHBoxLayout();
-    BtHelp = MakeToolButton(this, "BtHelp", QStringLiteral("帮助(&H)"), QStringLiteral("显示当前帮助,快捷键[Alt+H]"));
+    BtHelp = MakeToolButton(this, "BtHelp", QStringLiteral("帮助(&H)"),
+                            QStringLiteral("显示当前帮助,快捷键[Alt+H]"));
     BtInterface = MakeToolButton(this, "BtInterface", QStringLiteral("界面"), QString());
     strip->addWidget(BtHelp);
     strip->addWidget(BtInterface);
@@ -196,15 +198,22 @@ TMDIBase::TMDIBase(QWidget* parent) : TFrmBase(parent) {
     ToolBar1 = MakePanel(this, "ToolBar1");
     auto* bar = new QHBoxLayout(ToolBar1);
     bar->setContentsMargins(2, 2, 2, 2);
-    BtAdd = MakeToolButton(ToolBar1, "BtAdd", QStringLiteral("新增(&A)"), QStringLiteral("保存并增加新单,,快捷键[Alt+A]"));
-    BtEdit = MakeToolButton(ToolBar1, "BtEdit", QStringLiteral("修改(&M)"), QStringLiteral("修改显示的单据,快捷键[Alt+M]"));
-    BtSave = MakeToolButton(ToolBar1, "BtSave", QStringLiteral("保存(&S)"), QStringLiteral("保存新增或修改,快捷键[Alt+S]"));
+    BtAdd = MakeToolButton(ToolBar1, "BtAdd", QStringLiteral("新增(&A)"),
+                           QStringLiteral("保存并增加新单,,快捷键[Alt+A]"));
+    BtEdit = MakeToolButton(ToolBar1, "BtEdit", QStringLiteral("修改(&M)"),
+                            QStringLiteral("修改显示的单据,快捷键[Alt+M]"));
+    BtSave = MakeToolButton(ToolBar1, "BtSave", QStringLiteral("保存(&S)"),
+                            QStringLiteral("保存新增或修改,快捷键[Alt+S]"));
     BtClose = MakeToolButton(ToolBar1, "BtClose", QStringLiteral("取消(&C)"),
-                         QStringLiteral("取消前面操作,清除数据,快捷键[Alt+C]"));
-    BtDelete = MakeToolButton(ToolBar1, "BtDelete", QStringLiteral("删除(&D)"), QStringLiteral("删除显示的单据,快捷键[Alt+D]"));
-    BtFind = MakeToolButton(ToolBar1, "BtFind", QStringLiteral("查单(&F)"), QStringLiteral("查找单据,快捷键[Alt+F]"));
-    BtPrint = MakeToolButton(ToolBar1, "BtPrint", QStringLiteral("打印(&P)"), QStringLiteral("打印当前单据,快捷键[Alt+P]"));
-    BtExit = MakeToolButton(ToolBar1, "BtExit", QStringLiteral("关闭(&E)"), QStringLiteral("关闭本窗口,快捷键[Alt+E]"));
+                             QStringLiteral("取消前面操作,清除数据,快捷键[Alt+C]"));
+    BtDelete = MakeToolButton(ToolBar1, "BtDelete", QStringLiteral("删除(&D)"),
+                              QStringLiteral("删除显示的单据,快捷键[Alt+D]"));
+    BtFind = MakeToolButton(ToolBar1, "BtFind", QStringLiteral("查单(&F)"),
+                            QStringLiteral("查找单据,快捷键[Alt+F]"));
+    BtPrint = MakeToolButton(ToolBar1, "BtPrint", QStringLiteral("打印(&P)"),
+                             QStringLiteral("打印当前单据,快捷键[Alt+P]"));
+    BtExit = MakeToolButton(ToolBar1, "BtExit", QStringLiteral("关闭(&E)"),
+                            QStringLiteral("关闭本窗口,快捷键[Alt+E]"));
     PrintMenu = new QMenu(BtPrint);
     ActPreview = PrintMenu->addAction(QStringLiteral("报表预览"));
     ActPreview->setObjectName(QStringLiteral("ActPreview"));

@@ -16,8 +16,8 @@
 namespace shop::ui {
 
 TFrmBaseDataEdit::TFrmBaseDataEdit(QWidget* parent) : TFrmBase(parent) {
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     auto* main = new QVBoxLayout(this);
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -125,7 +125,8 @@ bool TFrmBaseDataEdit::StoreControls() {
         case BindKind::Decimal: {
             auto* box = static_cast<QLineEdit*>(b.control);
             const QString text = box->text().trimmed();
-            const auto m = text.isEmpty() ? std::optional<shop::Money>(shop::Money()) : shop::Money::parse(text.toStdString());
+            const auto m = text.isEmpty() ? std::optional<shop::Money>(shop::Money())
+                                          : shop::Money::parse(text.toStdString());
             if (!m) {
                 ShowInfo(QStringLiteral("请输入正确的数字（最多四位小数）！"));
                 box->setFocus();
@@ -183,7 +184,8 @@ bool TFrmBaseDataEdit::FormKeyDown(QKeyEvent* event) {
     }
     if (IsEnterKey(event)) {
         QWidget* focus = focusWidget();
-        if (auto* button = qobject_cast<QAbstractButton*>(focus); button && !qobject_cast<QCheckBox*>(focus)) {
+        if (auto* button = qobject_cast<QAbstractButton*>(focus);
+            button && !qobject_cast<QCheckBox*>(focus)) {
             button->click();
         } else {
             EnterAsTab(this);

@@ -99,7 +99,8 @@ QVariant TDatasetModel::data(const QModelIndex& index, int role) const {
             return {};
         }
     }
-    if (kind == GridColumn::Kind::Factor && v.index() == 2 && (role == Qt::DisplayRole || role == Qt::EditRole)) {
+    if (kind == GridColumn::Kind::Factor && v.index() == 2 &&
+        (role == Qt::DisplayRole || role == Qt::EditRole)) {
         return QString::fromStdString(shop::valueMoney(v).toTrimmedString(2));
     }
     if (kind == GridColumn::Kind::YesNo && (role == Qt::DisplayRole || role == Qt::EditRole)) {
@@ -148,7 +149,7 @@ Qt::ItemFlags TDatasetModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
     if (index.isValid() && m_editable && !m_columns[size_t(index.column())].readOnly) {
         f |= m_columns[size_t(index.column())].kind == GridColumn::Kind::CheckBox ? Qt::ItemIsUserCheckable
-                                                                                 : Qt::ItemIsEditable;
+                                                                                  : Qt::ItemIsEditable;
     }
     return f;
 }
@@ -197,7 +198,7 @@ void TDatasetModel::refuse(const QString& message) {
 }
 
 std::expected<shop::Param, QString> TDatasetModel::parseTyped(const GridColumn& column, const QString& typed,
-                                                               const shop::Value& old) const {
+                                                              const shop::Value& old) const {
     if (column.parse) {
         return column.parse(typed);
     }

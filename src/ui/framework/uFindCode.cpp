@@ -43,8 +43,8 @@ QString RunBookTypeAdd(QWidget* /*parent*/, const QString& /*table*/) {
 // TFrmFindCode ---------------------------------------------------------------------------------
 
 TFrmFindCode::TFrmFindCode(QWidget* parent) : TFrmBase(parent) {
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setModal(true);
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(6, 6, 6, 6);

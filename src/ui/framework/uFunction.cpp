@@ -61,17 +61,18 @@ MessageSink& CurrentMessageSink() {
 }
 
 void ShowInfo(const QString& text) {
-    g_sink->show(activeParent(), MessageKind::Info, QStringLiteral("信息"), text, QMessageBox::Ok, QMessageBox::Ok);
+    g_sink->show(activeParent(), MessageKind::Info, QStringLiteral("信息"), text, QMessageBox::Ok,
+                 QMessageBox::Ok);
 }
 
 void ShowError(const QString& text) {
-    g_sink->show(activeParent(), MessageKind::Error, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
-                 QMessageBox::Ok);
+    g_sink->show(activeParent(), MessageKind::Error, QApplication::applicationDisplayName(), text,
+                 QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void ShowMessage(const QString& text) {
-    g_sink->show(activeParent(), MessageKind::Info, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
-                 QMessageBox::Ok);
+    g_sink->show(activeParent(), MessageKind::Info, QApplication::applicationDisplayName(), text,
+                 QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void ShowNotYetDone() {

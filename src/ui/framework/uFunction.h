@@ -29,8 +29,8 @@ public:
 // The real dialogs.
 class DialogMessageSink : public MessageSink {
 public:
-    QMessageBox::StandardButton show(QWidget* parent, MessageKind kind, const QString& title, const QString& text,
-                                     QMessageBox::StandardButtons buttons,
+    QMessageBox::StandardButton show(QWidget* parent, MessageKind kind, const QString& title,
+                                     const QString& text, QMessageBox::StandardButtons buttons,
                                      QMessageBox::StandardButton defaultButton) override;
 };
 

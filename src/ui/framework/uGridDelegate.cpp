@@ -35,7 +35,8 @@ void TGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, con
     }
 }
 
-void TGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void TGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const {
     QStyledItemDelegate::paint(painter, option, index);
     if (index.column() != m_ellipsisColumn) {
         return;
@@ -55,7 +56,8 @@ bool TGridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const 
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
          event->type() == QEvent::MouseButtonDblClick)) {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && EllipsisRect(option.rect).contains(mouse->position().toPoint())) {
+        if (mouse->button() == Qt::LeftButton &&
+            EllipsisRect(option.rect).contains(mouse->position().toPoint())) {
             if (event->type() == QEvent::MouseButtonRelease) {
                 emit ellipsisClicked(index);
             }

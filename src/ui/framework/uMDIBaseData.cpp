@@ -60,14 +60,20 @@ TMDIBaseData::TMDIBaseData(QWidget* parent) : TFrmBase(parent), DataModel(new TD
     bar->setContentsMargins(2, 2, 2, 2);
     BtHelp = MakeToolButton(ToolBar1, "BtHelp", QStringLiteral(" 帮助(F1)"), QString());
     BtHelp->setVisible(false);
-    BtAdd = MakeToolButton(ToolBar1, "BtAdd", QStringLiteral(" 新增(&A)"), QStringLiteral("新增记录,快捷键[Alt+A]"));
-    BtEdit = MakeToolButton(ToolBar1, "BtEdit", QStringLiteral(" 修改(&M)"), QStringLiteral("修改当前记录,快捷键[Alt+M]"));
-    BtDelete = MakeToolButton(ToolBar1, "BtDelete", QStringLiteral(" 删除(&D)"), QStringLiteral("删除当前记录,快捷键[Alt+D]"));
-    BtFind = MakeToolButton(ToolBar1, "BtFind", QStringLiteral(" 查找(&F)"), QStringLiteral("查找符合条件的记录,快捷键[Alt+F]"));
-    BtPrint = MakeToolButton(ToolBar1, "BtPrint", QStringLiteral("打印(&P)"), QStringLiteral("打印当前资料,快捷键[Alt+P]"));
+    BtAdd = MakeToolButton(ToolBar1, "BtAdd", QStringLiteral(" 新增(&A)"),
+                           QStringLiteral("新增记录,快捷键[Alt+A]"));
+    BtEdit = MakeToolButton(ToolBar1, "BtEdit", QStringLiteral(" 修改(&M)"),
+                            QStringLiteral("修改当前记录,快捷键[Alt+M]"));
+    BtDelete = MakeToolButton(ToolBar1, "BtDelete", QStringLiteral(" 删除(&D)"),
+                              QStringLiteral("删除当前记录,快捷键[Alt+D]"));
+    BtFind = MakeToolButton(ToolBar1, "BtFind", QStringLiteral(" 查找(&F)"),
+                            QStringLiteral("查找符合条件的记录,快捷键[Alt+F]"));
+    BtPrint = MakeToolButton(ToolBar1, "BtPrint", QStringLiteral("打印(&P)"),
+                             QStringLiteral("打印当前资料,快捷键[Alt+P]"));
     BtInterface = MakeToolButton(ToolBar1, "BtInterface", QStringLiteral("界面(&I)"),
-                            QStringLiteral("调整表格大小及显示控制,快捷键[Alt+I]"));
-    BtExit = MakeToolButton(ToolBar1, "BtExit", QStringLiteral("关闭(E)"), QStringLiteral("退出本窗口,快捷键[Alt+E]"));
+                                 QStringLiteral("调整表格大小及显示控制,快捷键[Alt+I]"));
+    BtExit = MakeToolButton(ToolBar1, "BtExit", QStringLiteral("关闭(E)"),
+                            QStringLiteral("退出本窗口,快捷键[Alt+E]"));
     PopupPrint = new QMenu(BtPrint);
     NPreview = PopupPrint->addAction(QStringLiteral("报表预览"));
     NPrint = PopupPrint->addAction(QStringLiteral("报表打印"));
@@ -231,8 +237,8 @@ void TMDIBaseData::BtDeleteClick() {
     if (!CanDelete()) {
         return;
     }
-    if (AskQuestion(QStringLiteral("询问"), QStringLiteral("是否删除此记录？"), QMessageBox::Ok | QMessageBox::Cancel,
-                    QMessageBox::Ok) != QMessageBox::Ok) {
+    if (AskQuestion(QStringLiteral("询问"), QStringLiteral("是否删除此记录？"),
+                    QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) != QMessageBox::Ok) {
         return;
     }
     const auto deleted = shop::DeleteRecord(DMData->ADOConnection1(), Rules(), ADOqData);
@@ -260,9 +266,11 @@ void TMDIBaseData::N1Click() {
         if (DBGrid1->isColumnHidden(logical)) {
             continue;
         }
-        screen.emplace_back(DataModel->columns()[size_t(logical)].field.toStdString(), DBGrid1->columnWidth(logical));
+        screen.emplace_back(DataModel->columns()[size_t(logical)].field.toStdString(),
+                            DBGrid1->columnWidth(logical));
     }
-    if (const auto saved = shop::SaveLayout(DMData->ADOConnection1(), TableCode.toStdString(), screen); !saved) {
+    if (const auto saved = shop::SaveLayout(DMData->ADOConnection1(), TableCode.toStdString(), screen);
+        !saved) {
         ShowError(QString::fromStdString(saved.error().display()));
     }
 }

@@ -43,7 +43,7 @@ struct PageSizeName {
     QPageSize::PageSizeId id;
 };
 constexpr PageSizeName PageSizes[] = {
-    {"A3", QPageSize::A3}, {"A4", QPageSize::A4}, {"A5", QPageSize::A5},
+    {"A3", QPageSize::A3}, {"A4", QPageSize::A4},         {"A5", QPageSize::A5},
     {"B5", QPageSize::B5}, {"Letter", QPageSize::Letter},
 };
 
@@ -180,8 +180,8 @@ QString ReportFormatName(ReportFormat format) {
 }
 
 std::optional<ReportFormat> ReportFormatFromName(const QString& name) {
-    for (ReportFormat f : {ReportFormat::General, ReportFormat::Integer, ReportFormat::TwoDecimals,
-                           ReportFormat::YesNo}) {
+    for (ReportFormat f :
+         {ReportFormat::General, ReportFormat::Integer, ReportFormat::TwoDecimals, ReportFormat::YesNo}) {
         if (ReportFormatName(f) == name.trimmed()) {
             return f;
         }
@@ -235,7 +235,8 @@ QString FormatReportValue(const shop::Value& value, ReportFormat format) {
         return QString::fromStdString(*text);
     }
     if (const auto* n = std::get_if<int64_t>(&value)) {
-        return format == ReportFormat::TwoDecimals ? MoneyText(shop::Money::fromYuan(*n)) : QString::number(*n);
+        return format == ReportFormat::TwoDecimals ? MoneyText(shop::Money::fromYuan(*n))
+                                                   : QString::number(*n);
     }
     const shop::Money m = shop::valueMoney(value);
     return format == ReportFormat::Integer ? integerText(m) : MoneyText(m);
@@ -267,7 +268,8 @@ std::optional<ReportLayout> ReportLayout::fromJson(const QByteArray& data, QStri
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(data, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
-        return failWith(QStringLiteral("第 %1 个字符处有误（%2）").arg(parseError.offset).arg(parseError.errorString()));
+        return failWith(
+            QStringLiteral("第 %1 个字符处有误（%2）").arg(parseError.offset).arg(parseError.errorString()));
     }
     if (!doc.isObject()) {
         return failWith(QStringLiteral("不是报表格式文件"));
@@ -277,7 +279,8 @@ std::optional<ReportLayout> ReportLayout::fromJson(const QByteArray& data, QStri
         return failWith(QStringLiteral("不是本程序的报表格式"));
     }
     if (root.value(QLatin1String("version")).toInt() != FormatVersion) {
-        return failWith(QStringLiteral("报表格式版本 %1 不受支持").arg(root.value(QLatin1String("version")).toInt()));
+        return failWith(
+            QStringLiteral("报表格式版本 %1 不受支持").arg(root.value(QLatin1String("version")).toInt()));
     }
 
     JsonReader r;
@@ -313,7 +316,8 @@ std::optional<ReportLayout> ReportLayout::fromJson(const QByteArray& data, QStri
     }
 
     const QJsonObject header = r.object(root.value(QLatin1String("header")), QStringLiteral("“header”"));
-    layout.headerPerRow = int(r.number(header, "perRow", layout.headerPerRow, 1, 6, QStringLiteral("每行字段数")));
+    layout.headerPerRow =
+        int(r.number(header, "perRow", layout.headerPerRow, 1, 6, QStringLiteral("每行字段数")));
     for (const QJsonValue& v : r.array(header, "fields")) {
         const QJsonObject o = r.object(v, QStringLiteral("表头字段"));
         ReportHeaderField f{r.text(o, "label"), r.text(o, "field").trimmed(), r.format(o)};
@@ -360,7 +364,8 @@ QByteArray ReportLayout::toJson() const {
     QJsonObject page{
         {QStringLiteral("size"), pageSize},
         {QStringLiteral("orientation"), landscape ? QStringLiteral("landscape") : QStringLiteral("portrait")},
-        {QStringLiteral("margins"), QJsonArray{margins.left(), margins.top(), margins.right(), margins.bottom()}},
+        {QStringLiteral("margins"),
+         QJsonArray{margins.left(), margins.top(), margins.right(), margins.bottom()}},
         {QStringLiteral("fontSize"), fontSize},
         {QStringLiteral("rowHeight"), rowHeight},
     };
@@ -390,8 +395,10 @@ QByteArray ReportLayout::toJson() const {
         {QStringLiteral("version"), FormatVersion},
         {QStringLiteral("page"), page},
         {QStringLiteral("title"), titleLines},
-        {QStringLiteral("header"), QJsonObject{{QStringLiteral("perRow"), headerPerRow}, {QStringLiteral("fields"), fields}}},
-        {QStringLiteral("table"), QJsonObject{{QStringLiteral("columns"), cols}, {QStringLiteral("totalsLabel"), totalsLabel}}},
+        {QStringLiteral("header"),
+         QJsonObject{{QStringLiteral("perRow"), headerPerRow}, {QStringLiteral("fields"), fields}}},
+        {QStringLiteral("table"),
+         QJsonObject{{QStringLiteral("columns"), cols}, {QStringLiteral("totalsLabel"), totalsLabel}}},
         {QStringLiteral("footer"), QJsonObject{{QStringLiteral("summary"), summary},
                                                {QStringLiteral("left"), footerLeft},
                                                {QStringLiteral("right"), footerRight}}},
@@ -443,7 +450,8 @@ bool TReport::LoadFromFile(const QString& path) {
         return false;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        ShowInfo(QStringLiteral("报表文件无法读取：\n%1\n%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        ShowInfo(QStringLiteral("报表文件无法读取：\n%1\n%2")
+                     .arg(QDir::toNativeSeparators(path), file.errorString()));
         return false;
     }
     QString why;
@@ -462,7 +470,8 @@ bool TReport::SaveToFile(const QString& path) {
     // Written aside and renamed, so a failed save never leaves half a layout behind.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(m_layout.toJson()) < 0 || !file.commit()) {
-        ShowInfo(QStringLiteral("报表文件保存失败：\n%1\n%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        ShowInfo(QStringLiteral("报表文件保存失败：\n%1\n%2")
+                     .arg(QDir::toNativeSeparators(path), file.errorString()));
         return false;
     }
     m_fileName = path;
@@ -603,9 +612,9 @@ struct TReport::Geometry {
     double width = 0;
     double height = 0;
     std::vector<double> titleHeights;
-    double tableTop = 0;       // below the title and header bands
-    double bodyHeight = 0;     // room for table rows under the column titles
-    double totalsHeight = 0;   // totals row and summary on the last page
+    double tableTop = 0;     // below the title and header bands
+    double bodyHeight = 0;   // room for table rows under the column titles
+    double totalsHeight = 0; // totals row and summary on the last page
     double tableLeft = 0;
     std::vector<double> columnWidths;
     int rowsPerPage = 1;
@@ -889,7 +898,8 @@ void TReport::paintPage(QPainter& p, const Geometry& g, double k, const PagePlan
         for (size_t c = 0; c < l.columns.size(); ++c) {
             p.drawRect(rect(x, y, g.columnWidths[c], rh));
             if (fieldIndexes[c] >= 0) {
-                cellText(x, y, g.columnWidths[c], FormatReportValue(lineValue(row, fieldIndexes[c]), l.columns[c].format),
+                cellText(x, y, g.columnWidths[c],
+                         FormatReportValue(lineValue(row, fieldIndexes[c]), l.columns[c].format),
                          qtAlign(l.columns[c].align));
             }
             x += g.columnWidths[c];
@@ -913,15 +923,16 @@ void TReport::paintPage(QPainter& p, const Geometry& g, double k, const PagePlan
         p.setFont(reportFont(l.fontSize, false));
     }
     if (page.last && !l.summary.isEmpty()) {
-        drawText(rect(g.tableLeft, y + rh * 0.5, g.width - g.tableLeft, rh), expand(l.summary, pageNo, pageCount),
-                 Qt::AlignLeft);
+        drawText(rect(g.tableLeft, y + rh * 0.5, g.width - g.tableLeft, rh),
+                 expand(l.summary, pageNo, pageCount), Qt::AlignLeft);
     }
 
     // Page footer.
     p.setFont(reportFont(std::max(4.0, l.fontSize - 1), false));
     const double fy = g.height - rh;
     drawText(rect(0, fy, g.width / 2, rh), expand(l.footerLeft, pageNo, pageCount), Qt::AlignLeft);
-    drawText(rect(g.width / 2, fy, g.width / 2, rh), expand(l.footerRight, pageNo, pageCount), Qt::AlignRight);
+    drawText(rect(g.width / 2, fy, g.width / 2, rh), expand(l.footerRight, pageNo, pageCount),
+             Qt::AlignRight);
 }
 
 // Output -----------------------------------------------------------------------------------------
@@ -942,7 +953,8 @@ QString TReport::defaultPdfName() const {
     if (base.isEmpty()) {
         base = QStringLiteral("report");
     }
-    return base + QLatin1Char('-') + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz")) +
+    return base + QLatin1Char('-') +
+           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz")) +
            QStringLiteral(".pdf");
 }
 
@@ -956,7 +968,8 @@ bool TReport::Print() const {
         if (!ExportPdf(path)) {
             return false;
         }
-        ShowInfo(QStringLiteral("没有找到打印机，报表已存为 PDF 文件：\n%1").arg(QDir::toNativeSeparators(path)));
+        ShowInfo(
+            QStringLiteral("没有找到打印机，报表已存为 PDF 文件：\n%1").arg(QDir::toNativeSeparators(path)));
         return true;
     }
     QPrinter printer(target, QPrinter::HighResolution);

@@ -73,7 +73,7 @@ struct ReportLayout {
     std::vector<ReportColumn> columns;
 
     QString totalsLabel = QStringLiteral("合计");
-    QString summary;                                      // under the totals, last page only
+    QString summary;                                        // under the totals, last page only
     QString footerLeft = QStringLiteral("打印时间：{Now}"); // every page
     QString footerRight = QStringLiteral("第 {Page} 页 / 共 {Pages} 页");
 

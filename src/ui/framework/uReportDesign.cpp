@@ -32,7 +32,8 @@ const QString PlaceholderHint = QStringLiteral(
     "文字中可用：{CorpName} 店名，{Today} 日期，{Now} 时间，{Page} 页码，{Pages} 总页数，{Rows} 明细行数，"
     "{字段名} 表头字段的值。");
 
-QDoubleSpinBox* numberBox(QWidget* parent, const char* name, double lo, double hi, double step, int decimals) {
+QDoubleSpinBox* numberBox(QWidget* parent, const char* name, double lo, double hi, double step,
+                          int decimals) {
     auto* box = new QDoubleSpinBox(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setRange(lo, hi);
@@ -65,8 +66,7 @@ QTableWidgetItem* checkItem(bool checked) {
 }
 
 // Moves, adds or removes one entry of a list; returns the row to select afterwards.
-template <class T>
-int editList(std::vector<T>& list, int current, bool add, bool remove, int move, T fresh) {
+template <class T> int editList(std::vector<T>& list, int current, bool add, bool remove, int move, T fresh) {
     const int n = int(list.size());
     if (add) {
         const int at = current >= 0 && current < n ? current + 1 : n;
@@ -211,7 +211,8 @@ QWidget* TFrmReportDesign::buildPageTab() {
     EdMarginTop = numberBox(tab, "EdMarginTop", 0, 100, 1, 1);
     EdMarginRight = numberBox(tab, "EdMarginRight", 0, 100, 1, 1);
     EdMarginBottom = numberBox(tab, "EdMarginBottom", 0, 100, 1, 1);
-    const QString sides[] = {QStringLiteral("左"), QStringLiteral("上"), QStringLiteral("右"), QStringLiteral("下")};
+    const QString sides[] = {QStringLiteral("左"), QStringLiteral("上"), QStringLiteral("右"),
+                             QStringLiteral("下")};
     int i = 0;
     for (QDoubleSpinBox* box : {EdMarginLeft, EdMarginTop, EdMarginRight, EdMarginBottom}) {
         margins->addWidget(new QLabel(sides[i++], tab));
@@ -226,7 +227,8 @@ QWidget* TFrmReportDesign::buildPageTab() {
 
     auto* group = new QGroupBox(QStringLiteral("标题"), tab);
     auto* g = new QVBoxLayout(group);
-    GridTitle = listGrid("GridTitle", {QStringLiteral("文字"), QStringLiteral("字号"), QStringLiteral("粗体")});
+    GridTitle =
+        listGrid("GridTitle", {QStringLiteral("文字"), QStringLiteral("字号"), QStringLiteral("粗体")});
     GridTitle->setColumnWidth(TitleText, 260);
     g->addWidget(GridTitle);
     g->addWidget(listButtons(ListKind::Title, "BtTitle"));
@@ -275,7 +277,8 @@ QWidget* TFrmReportDesign::buildHeaderTab() {
     EdPerRow->setRange(1, 6);
     form->addRow(QStringLiteral("每行字段数："), EdPerRow);
     v->addLayout(form);
-    GridHeader = listGrid("GridHeader", {QStringLiteral("标签"), QStringLiteral("字段"), QStringLiteral("格式")});
+    GridHeader =
+        listGrid("GridHeader", {QStringLiteral("标签"), QStringLiteral("字段"), QStringLiteral("格式")});
     GridHeader->setColumnWidth(HeaderLabel, 140);
     GridHeader->setColumnWidth(HeaderField, 160);
     v->addWidget(GridHeader, 1);
@@ -294,8 +297,9 @@ QWidget* TFrmReportDesign::buildHeaderTab() {
 QWidget* TFrmReportDesign::buildLinesTab() {
     auto* tab = new QWidget(this);
     auto* v = new QVBoxLayout(tab);
-    GridColumns = listGrid("GridColumns", {QStringLiteral("字段"), QStringLiteral("标题"), QStringLiteral("宽度(mm)"),
-                                           QStringLiteral("对齐"), QStringLiteral("格式"), QStringLiteral("合计")});
+    GridColumns =
+        listGrid("GridColumns", {QStringLiteral("字段"), QStringLiteral("标题"), QStringLiteral("宽度(mm)"),
+                                 QStringLiteral("对齐"), QStringLiteral("格式"), QStringLiteral("合计")});
     GridColumns->setColumnWidth(LineField, 130);
     GridColumns->setColumnWidth(LineTitle, 120);
     GridColumns->setColumnWidth(LineWidth, 80);
@@ -367,8 +371,8 @@ QComboBox* TFrmReportDesign::fieldCombo(const QStringList& names, const QString&
 
 QComboBox* TFrmReportDesign::formatCombo(ReportFormat current) {
     auto* box = new QComboBox();
-    for (ReportFormat f : {ReportFormat::General, ReportFormat::Integer, ReportFormat::TwoDecimals,
-                           ReportFormat::YesNo}) {
+    for (ReportFormat f :
+         {ReportFormat::General, ReportFormat::Integer, ReportFormat::TwoDecimals, ReportFormat::YesNo}) {
         box->addItem(formatDisplay(f), int(f));
     }
     box->setCurrentIndex(box->findData(int(current)));

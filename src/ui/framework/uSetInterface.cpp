@@ -19,8 +19,8 @@ bool g_lastResult = false;
 TFrmSetInterface::TFrmSetInterface(const QString& tableCode, QWidget* parent)
     : TFrmBase(parent), m_tableCode(tableCode), m_model(new TDatasetModel(this)) {
     setObjectName(QStringLiteral("FrmSetInterface"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     resize(420, 420);
     auto* layout = new QVBoxLayout(this);
     DBGrid1 = new QTableView(this);
@@ -52,9 +52,12 @@ void TFrmSetInterface::InitForm() {
         m_model->setEditable(true);
         m_model->setColumns({
             {QStringLiteral("ColumnsName"), QStringLiteral("列名"), 140},
-            {QStringLiteral("IsVisible"), QStringLiteral("显示否"), 60, true, false, GridColumn::Kind::CheckBox},
-            {QStringLiteral("ColumnsLength"), QStringLiteral("列宽"), 70, true, false, GridColumn::Kind::Integer},
-            {QStringLiteral("TableOrder"), QStringLiteral("列序"), 70, true, false, GridColumn::Kind::Integer},
+            {QStringLiteral("IsVisible"), QStringLiteral("显示否"), 60, true, false,
+             GridColumn::Kind::CheckBox},
+            {QStringLiteral("ColumnsLength"), QStringLiteral("列宽"), 70, true, false,
+             GridColumn::Kind::Integer},
+            {QStringLiteral("TableOrder"), QStringLiteral("列序"), 70, true, false,
+             GridColumn::Kind::Integer},
         });
         ApplyGridColumns(DBGrid1, *m_model);
         if (m_model->rowCount() > 0) {

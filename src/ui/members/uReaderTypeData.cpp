@@ -68,7 +68,8 @@ void TFrmReaderTypeData::BtEditClick() {
     }
     syncCursorFromGrid();
     QString code = CurrentCode();
-    const QString saved = RunReaderTypeEdit(this, 2, KeyField.isEmpty() ? QStringLiteral("Code") : KeyField, code);
+    const QString saved =
+        RunReaderTypeEdit(this, 2, KeyField.isEmpty() ? QStringLiteral("Code") : KeyField, code);
     if (!saved.isEmpty()) {
         code = saved;
     }
@@ -162,8 +163,8 @@ void TFrmReaderTypeDataEdit::EditCodeExit() {
         return;
     }
     RunGuarded([this] {
-        const shop::RuleCheck check =
-            shop::ReaderTypeRules::CheckNewName(DMData->ADOConnection1(), EditCode->text().trimmed().toStdString());
+        const shop::RuleCheck check = shop::ReaderTypeRules::CheckNewName(
+            DMData->ADOConnection1(), EditCode->text().trimmed().toStdString());
         if (!check) {
             ShowInfo(QString::fromStdString(check.error().message));
             EditCode->clear();

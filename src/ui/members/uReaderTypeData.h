@@ -51,6 +51,7 @@ private:
 };
 
 // Runs the level dialog; returns the code saved last ("" when none was saved).
-QString RunReaderTypeEdit(QWidget* parent, int editMode, const QString& keyField = {}, const QString& keyValue = {});
+QString RunReaderTypeEdit(QWidget* parent, int editMode, const QString& keyField = {},
+                          const QString& keyValue = {});
 
 } // namespace shop::ui

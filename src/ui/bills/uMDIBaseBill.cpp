@@ -180,23 +180,11 @@ void TMDIBaseBill::BuildLineColumns(bool withEllipsis) {
         const std::string title = g.title.toStdString();
         if (isField(g.field, "Quantity")) {
             g.kind = GridColumn::Kind::Integer;
-            g.parse = [title](const QString& typed) -> std::expected<shop::Param, QString> {
-                auto n = shop::ParseQuantity(typed.toStdString(), title);
-                if (!n) {
-                    return std::unexpected(QString::fromStdString(n.error().message));
-                }
-                return shop::Param(static_cast<long long>(*n));
-            };
+            g.parse = CellParse(title, shop::ParseQuantity);
         }
         for (const char* price : {"Price", "RentPrice", "OutPrice", "InPrice"}) {
             if (isField(g.field, price)) {
-                g.parse = [title](const QString& typed) -> std::expected<shop::Param, QString> {
-                    auto m = shop::ParseLinePrice(typed.toStdString(), title);
-                    if (!m) {
-                        return std::unexpected(QString::fromStdString(m.error().message));
-                    }
-                    return shop::Param(*m);
-                };
+                g.parse = CellParse(title, shop::ParseLinePrice);
             }
         }
         for (const char* ro : {"Name", "RentPrice", "RentSum", "Sums"}) {
@@ -275,30 +263,14 @@ void TMDIBaseBill::DoAdd() {
 }
 
 bool TMDIBaseBill::commitGridEditor() {
-    // The grid hands a typed cell over only on a later turn of the event loop; a key or a save
-    // acting now must see what was typed. The editor is closed before anything the edit sets off
-    // runs: a picker or a message box opened under an open editor would have it deleted by the
-    // view while this code still held it.
     const QModelIndex cell = DBGrid1->currentIndex();
-    QPointer<QWidget> editor = DBGrid1->indexWidget(cell);
-    bool refused = false;
-    if (editor) {
-        QMetaObject::invokeMethod(DBGrid1, "commitData", Qt::DirectConnection,
-                                  Q_ARG(QWidget*, editor.data()));
-        refused = LineModel->lastEditRefused();
-        if (editor && DBGrid1->indexWidget(cell) == editor) {
-            QMetaObject::invokeMethod(
-                DBGrid1, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget*, editor.data()),
-                Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
-        }
+    if (CommitGridEditor(DBGrid1, LineModel)) {
+        return true;
     }
-    LineModel->flushAfterEdit();
-    if (refused) {
-        // The cell kept its value; the operator types it again.
-        DBGrid1->setCurrentIndex(cell);
-        DBGrid1->setFocus();
-    }
-    return !refused;
+    // The cell kept its value; the operator types it again.
+    DBGrid1->setCurrentIndex(cell);
+    DBGrid1->setFocus();
+    return false;
 }
 
 QString TMDIBaseBill::dropGridEditor() {
@@ -459,13 +431,7 @@ QString TMDIBaseBill::CurrentLineCode() const {
 }
 
 bool TMDIBaseBill::CurrentLineHasDisc() const {
-    if (!AdoqBillDlt.isOpen()) {
-        return false;
-    }
-    if (AdoqBillDlt.mode() == shop::Dataset::Mode::Insert) {
-        return !AdoqBillDlt.field("Code").asText().empty();
-    }
-    return !CurrentLineCode().isEmpty();
+    return lineHasCode(currentLineRow());
 }
 
 void TMDIBaseBill::syncLineFromGrid() {

@@ -205,10 +205,7 @@ void TMDIBaseRent::openLines() {
 }
 
 void TMDIBaseRent::CommitLineEdit() {
-    if (QWidget* editor = DBGrid2->indexWidget(DBGrid2->currentIndex())) {
-        editor->clearFocus(); // the delegate hands the text over as the editor loses the focus
-    }
-    DltModel->flushAfterEdit(); // the editor is gone: what the edit sets off runs now
+    CommitGridEditor(DBGrid2, DltModel); // a remark needs no check: nothing is refused here
     if (AdoqBillDlt.isOpen()) {
         AdoqBillDlt.post();
     }

@@ -5,7 +5,9 @@
 #include "uFunction.h"
 #include "uGridDelegate.h"
 
+#include <QAbstractItemDelegate>
 #include <QHeaderView>
+#include <QPointer>
 #include <QTableView>
 #include <QTimer>
 
@@ -274,6 +276,23 @@ std::vector<GridColumn> LayoutGridColumns(shop::Connection& conn, const std::str
         cols.push_back(std::move(g));
     }
     return cols;
+}
+
+bool CommitGridEditor(QTableView* view, TDatasetModel* model) {
+    const QModelIndex cell = view->currentIndex();
+    QPointer<QWidget> editor = view->indexWidget(cell);
+    bool refused = false;
+    if (editor) {
+        QMetaObject::invokeMethod(view, "commitData", Qt::DirectConnection, Q_ARG(QWidget*, editor.data()));
+        refused = model->lastEditRefused();
+        if (editor && view->indexWidget(cell) == editor) {
+            QMetaObject::invokeMethod(
+                view, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget*, editor.data()),
+                Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+        }
+    }
+    model->flushAfterEdit();
+    return !refused;
 }
 
 TGridDelegate* GridDelegate(QTableView* view) {

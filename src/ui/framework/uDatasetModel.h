@@ -102,6 +102,25 @@ private:
 // that the window then marks (read-only, kinds).
 std::vector<GridColumn> LayoutGridColumns(shop::Connection& conn, const std::string& tableCode);
 
+// A cell's parse from a core parse of the typed text (its error's message is what the cell says).
+template <class CoreParse>
+std::function<std::expected<shop::Param, QString>(const QString&)> CellParse(std::string title,
+                                                                             CoreParse parse) {
+    return [title = std::move(title), parse](const QString& typed) -> std::expected<shop::Param, QString> {
+        auto value = parse(typed.toStdString(), title);
+        if (!value) {
+            return std::unexpected(QString::fromStdString(value.error().message));
+        }
+        return shop::Param(*value);
+    };
+}
+
+// Hands the text of the view's open cell editor to the model and closes the editor, then runs what
+// the edit set off (a picker, a message): nothing that can open a window runs while the editor is
+// open, as the view would delete it under its holder's feet. False when the typed value was
+// refused (said; the cell kept its value).
+bool CommitGridEditor(QTableView* view, TDatasetModel* model);
+
 class TGridDelegate;
 // The grid delegate of a view (put there on first use): every dataset grid hands typed text over
 // through it.

@@ -25,7 +25,7 @@ bool isAdding(const Dataset& row) {
 
 void SaveRecordIn(Transaction& tx, RecordRules& rules, Dataset& row) {
     const bool adding = isAdding(row);
-    RaiseIfRefused(rules.Validate(tx.connection(), row, adding));
+    throwIfFailed(rules.Validate(tx.connection(), row, adding));
     row.applyUpdates(tx, rules.Table(), rules.KeyFields());
     rules.AfterSave(tx, row, adding);
 }
@@ -34,7 +34,7 @@ void DeleteRecordIn(Transaction& tx, RecordRules& rules, Dataset& rows) {
     if (rows.isEmpty() || rows.eof()) {
         return;
     }
-    RaiseIfRefused(rules.CanDelete(tx.connection(), rows));
+    throwIfFailed(rules.CanDelete(tx.connection(), rows));
     rules.BeforeDelete(tx, rows);
     rows.remove();
     rows.applyUpdates(tx, rules.Table(), rules.KeyFields());

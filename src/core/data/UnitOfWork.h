@@ -8,21 +8,9 @@
 
 namespace shop {
 
-// A rule's answer: nothing when the action may go on, else the refusal that says why.
+// A rule's answer: nothing when the action may go on, else the refusal that says why
+// (`Error::refusal`); inside an action's body `throwIfFailed` stops the action with it.
 using RuleCheck = Result<void>;
-
-// A rule saying no, with the operator's message (shown as information).
-inline Error Refuse(std::string message) {
-    return Error::refusal(std::move(message));
-}
-
-// Inside an action's body: stops the action when the check refused. The transaction rolls back
-// and the refusal reaches the caller with its own message, not the action's failure message.
-inline void RaiseIfRefused(const RuleCheck& check) {
-    if (!check) {
-        throw RefusalError(check.error());
-    }
-}
 
 // Runs an action's body in a new transaction and commits it. Any failure rolls everything back
 // and comes back as an Error saying `failureMessage` (the engine's text in its detail; an empty

@@ -16,10 +16,10 @@ bool nameTaken(Connection& conn, std::string_view code, const Value& self) {
 
 RuleCheck nameCheck(Connection& conn, std::string_view code, const Value& self) {
     if (code.empty()) {
-        return std::unexpected(Refuse("类别名称必须填写！"));
+        return std::unexpected(Error::refusal("类别名称必须填写！"));
     }
     if (nameTaken(conn, code, self)) {
-        return std::unexpected(Refuse(std::string(ReaderTypeRules::NameTaken)));
+        return std::unexpected(Error::refusal(std::string(ReaderTypeRules::NameTaken)));
     }
     return {};
 }
@@ -41,7 +41,7 @@ bool ReaderTypeInUse(Connection& conn, std::string_view code) {
 
 RuleCheck ReaderTypeRules::CanDelete(Connection& conn, const Dataset& rows) {
     if (ReaderTypeInUse(conn, rows.field("Code").asText())) {
-        return std::unexpected(Refuse("该级别还有会员数据,不能删除!"));
+        return std::unexpected(Error::refusal("该级别还有会员数据,不能删除!"));
     }
     return {};
 }

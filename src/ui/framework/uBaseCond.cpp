@@ -33,9 +33,7 @@ TFrmBaseCond::TFrmBaseCond(QWidget* parent) : TFrmBase(parent) {
     LbPrompt = new QLabel(QStringLiteral("请输入查询条件(空格为所有):"), this);
     LbPrompt->setObjectName(QStringLiteral("LbPrompt"));
     main->addWidget(LbPrompt);
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameShape(QFrame::StyledPanel);
+    Panel1 = MakePanel(this, "Panel1");
     main->addWidget(Panel1, 1);
     auto* buttons = new QHBoxLayout();
     buttons->addStretch();

@@ -19,9 +19,7 @@ TFrmBaseDataEdit::TFrmBaseDataEdit(QWidget* parent) : TFrmBase(parent) {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     auto* main = new QVBoxLayout(this);
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameShape(QFrame::StyledPanel);
+    Panel1 = MakePanel(this, "Panel1");
     main->addWidget(Panel1, 1);
     auto* buttons = new QHBoxLayout();
     buttons->addStretch();

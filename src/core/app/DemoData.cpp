@@ -2,6 +2,7 @@
 
 #include "bills/Rental.h"
 #include "bills/Return.h"
+#include "bills/Sales.h"
 #include "bills/StockIn.h"
 #include "data/Connection.h"
 #include "data/Error.h"
@@ -340,21 +341,23 @@ private:
         if (chosen.empty()) {
             return;
         }
-        const std::string billNo = NextBillNumber(m_conn, "BookOut", date);
         const std::string rcode = chance(m_rng, 50)
                                       ? m_members[size_t(between(m_rng, 0, int(m_members.size()) - 1))].code
                                       : std::string();
-        m_conn.exec("insert into BookOut (BillNo, Dates, Rcode, Operator) values (?, ?, ?, ?)",
-                    {billNo, date, rcode, DemoOperator});
+        // One copy of each at the price the window would propose (the buyer's last, else the sale price).
+        Dataset lines = OpenBillLines(m_conn, SalesTables(), "");
         for (size_t i : chosen) {
-            Disc& d = m_discs[i];
-            d.quantity -= 1;
-            m_conn.exec("insert into DetailOut (Billno, Code, Quantity, Price, Sums) values (?, ?, 1, ?, ?)",
-                        {billNo, d.code, d.outPrice, d.outPrice});
-            m_conn.exec("update Bookinfo set Quantity = Quantity - 1 where Code = ?", {d.code});
-            m_conn.exec("insert into ReaderPrice (code, Rcode, Price) values (?, ?, ?)"
-                        " on conflict (code, Rcode) do update set Price = excluded.Price",
-                        {d.code, rcode, d.outPrice});
+            lines.append();
+            lines.setField("Code", m_discs[i].code);
+            lines.setField("Quantity", 1);
+            lines.setField("Price", ProposedOutPrice(m_conn, m_discs[i].code, rcode));
+            UpdateLineSums(lines);
+            lines.post();
+        }
+        m_session.SysDate = date;
+        SaveSale(*m_tx, lines, SalesEntryOf(m_session, rcode), date);
+        for (size_t i : chosen) {
+            m_discs[i].quantity -= 1;
         }
         ++m_summary.salesBills;
     }

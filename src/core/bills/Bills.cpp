@@ -1,6 +1,8 @@
 #include "Bills.h"
 
 #include "LineValues.h"
+#include "Stock.h"
+#include "data/Bounds.h"
 #include "data/Connection.h"
 #include "data/Layouts.h"
 #include "data/Text.h"
@@ -10,6 +12,8 @@
 #include <cstdio>
 #include <string>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace shop {
 
@@ -185,6 +189,40 @@ std::optional<BookInfo> LookupBook(Connection& conn, std::string_view code) {
     b.outPrice = valueMoney(st.column(4));
     b.rentPrice = valueMoney(st.column(5));
     return b;
+}
+
+std::string StockHint(Connection& conn, std::string_view code) {
+    const auto disc = LookupBook(conn, code);
+    return std::string(code) + "库存:" + std::to_string(disc ? disc->quantity : 0);
+}
+
+Result<void> CheckLineStock(Connection& conn, std::string_view code, int64_t quantity, int64_t ownCopies) {
+    const std::string c = Excerpt(code); // a message names the disc, never a whole paste
+    const auto disc = LookupBook(conn, code);
+    if (!disc) {
+        return std::unexpected(Error::refusalError(c + " 没有库存数量!"));
+    }
+    const int64_t available = disc->quantity + ownCopies;
+    if (available < quantity) {
+        return std::unexpected(
+            Error::refusalError(c + " 库存数量不足!\n库存为:" + std::to_string(available)));
+    }
+    return {};
+}
+
+void ChangeStockByStoredLines(Connection& conn, std::string_view detailTable, const std::string& billNo,
+                              int kind) {
+    const std::string detail = checkedTable(conn, detailTable);
+    Statement st = conn.prepare("select Code, Quantity from " + detail + " where Billno = ?");
+    st.bindAll({billNo});
+    std::vector<std::pair<std::string, int64_t>> stored;
+    while (st.step()) {
+        stored.emplace_back(valueText(st.column(0)), valueInt(st.column(1)));
+    }
+    // Read first: the statement is done before the stock rows change.
+    for (const auto& [code, qty] : stored) {
+        ChangeStock(conn, kind, code, qty);
+    }
 }
 
 namespace {

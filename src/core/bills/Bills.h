@@ -87,6 +87,19 @@ struct BookInfo {
     Money rentPrice;
 };
 std::optional<BookInfo> LookupBook(Connection& conn, std::string_view code);
+// The stock hint of a line's disc: "{code}库存:{stock}", 0 for a disc not in the catalogue.
+std::string StockHint(Connection& conn, std::string_view code);
+
+// A line of `quantity` copies of a disc against its stock, when negative stock is not allowed:
+// an error box for a disc not in the catalogue ("{code} 没有库存数量!") or too few copies
+// ("{code} 库存数量不足!" and the stock). `ownCopies` are copies the bill itself holds and puts
+// back before it is booked again (a stored bill being changed).
+Result<void> CheckLineStock(Connection& conn, std::string_view code, int64_t quantity, int64_t ownCopies = 0);
+
+// Changes the stock by the copies of every stored line of a bill (kind as ChangeStock): what a
+// stored bill did is undone before its edited lines are booked.
+void ChangeStockByStoredLines(Connection& conn, std::string_view detailTable, const std::string& billNo,
+                              int kind);
 
 // Sums = Quantity x Price of the current line, when both are set (after either changed).
 void UpdateLineSums(Dataset& lines);

@@ -41,20 +41,48 @@ std::string ReceiptTime(LocalTime t) {
     return buf;
 }
 
-std::vector<std::string> RentalReceiptBody(const Session& session, const RentalReceipt& bill, LocalTime now) {
+namespace {
+
+// Every receipt: the shop, the kind in brackets, a rule, the customer and the time; then the
+// bill's own lines; then a rule, the seller and the footer.
+std::vector<std::string> receiptBody(const Session& session, std::string_view kind,
+                                     const std::string& memberName, LocalTime now,
+                                     const std::vector<std::string>& billLines) {
     const std::string dashes = "  --------------------------  ";
-    return {
+    std::vector<std::string> out{
         "       " + session.SysCorpName,
-        "        (租碟小票)",
+        "        (" + std::string(kind) + ")",
         dashes,
-        bill.memberName + " " + ReceiptTime(now),
-        "单号" + bill.billNo + " 押金:" + bill.deposit.toString() + "元",
-        // The count is printed as the window's number box shows it, with two decimals.
-        "小计: 数量 " + Money::fromYuan(bill.quantity).toString() + "张 租金 " + bill.rent.toString() + "元",
-        dashes,
-        "Seller: " + session.SysUserName + " Tel:" + session.SysTel,
-        "         " + std::string(ReceiptFooter),
+        memberName + " " + ReceiptTime(now),
     };
+    out.insert(out.end(), billLines.begin(), billLines.end());
+    out.insert(out.end(), {dashes, "Seller: " + session.SysUserName + " Tel:" + session.SysTel,
+                           "         " + std::string(ReceiptFooter)});
+    return out;
+}
+
+} // namespace
+
+std::vector<std::string> RentalReceiptBody(const Session& session, const RentalReceipt& bill, LocalTime now) {
+    return receiptBody(session, "租碟小票", bill.memberName, now,
+                       {
+                           "单号" + bill.billNo + " 押金:" + bill.deposit.toString() + "元",
+                           // The count is printed as the window's number box shows it, with two decimals.
+                           "小计: 数量 " + Money::fromYuan(bill.quantity).toString() + "张 租金 " +
+                               bill.rent.toString() + "元",
+                       });
+}
+
+std::vector<std::string> SalesReceiptBody(const Session& session, const SalesReceipt& bill, LocalTime now) {
+    std::vector<std::string> billLines;
+    billLines.reserve(bill.lines.size() * 2 + 1);
+    for (const SalesReceipt::Line& l : bill.lines) {
+        billLines.push_back(l.discName);
+        billLines.push_back("数量:" + std::to_string(l.quantity) + " 金额:" + l.sums.toTrimmedString());
+    }
+    // The total as the window's amount box shows it, with two decimals.
+    billLines.push_back("单号" + bill.billNo + " 小计: " + bill.total.toString() + "元");
+    return receiptBody(session, "销售小票", bill.memberName, now, billLines);
 }
 
 std::vector<std::string> ReceiptLines(const std::vector<std::string>& body, int leftSpaces, int feedLines) {
@@ -73,6 +101,10 @@ std::vector<std::string> ReceiptLines(const std::vector<std::string>& body, int 
 std::vector<std::string> RentalReceiptLines(const Session& session, const RentalReceipt& bill,
                                             LocalTime now) {
     return ReceiptLines(RentalReceiptBody(session, bill, now), session.SysLspcQty, session.SysRowQty);
+}
+
+std::vector<std::string> SalesReceiptLines(const Session& session, const SalesReceipt& bill, LocalTime now) {
+    return ReceiptLines(SalesReceiptBody(session, bill, now), session.SysLspcQty, session.SysRowQty);
 }
 
 namespace {

@@ -33,11 +33,29 @@ struct RentalReceipt {
 };
 // The rental receipt's own lines, without margin or feed.
 std::vector<std::string> RentalReceiptBody(const Session& session, const RentalReceipt& bill, LocalTime now);
+// What a sales receipt prints of its bill.
+struct SalesReceipt {
+    struct Line {
+        std::string discName;
+        int64_t quantity = 0;
+        Money sums;
+    };
+    std::string memberName;
+    std::string billNo;
+    std::vector<Line> lines; // in the bill's order
+    Money total;             // the amount total
+};
+// The sales receipt's own lines, without margin or feed: two lines for each bill line, the disc's
+// name, then its count and amount as plain numbers ("数量:2 金额:39.8").
+std::vector<std::string> SalesReceiptBody(const Session& session, const SalesReceipt& bill, LocalTime now);
+
 // Any receipt as sent to the printer: each line after `leftSpaces` blanks, then `feedLines` lines
 // of eight blanks that push the paper past the tear bar.
 std::vector<std::string> ReceiptLines(const std::vector<std::string>& body, int leftSpaces, int feedLines);
 // The rental receipt with the shop's margin and feed.
 std::vector<std::string> RentalReceiptLines(const Session& session, const RentalReceipt& bill, LocalTime now);
+// The sales receipt with the shop's margin and feed.
+std::vector<std::string> SalesReceiptLines(const Session& session, const SalesReceipt& bill, LocalTime now);
 
 // UTF-8 to the printer's GBK; characters GBK lacks, and broken UTF-8, become '?'.
 std::string ToGbk(std::string_view utf8);

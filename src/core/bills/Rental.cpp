@@ -62,11 +62,6 @@ void RepriceRentalLines(Connection& conn, Dataset& lines, const Session& session
     lines.moveTo(current);
 }
 
-std::string StockHint(Connection& conn, std::string_view code) {
-    const auto disc = LookupBook(conn, code);
-    return std::string(code) + "库存:" + std::to_string(disc ? disc->quantity : 0);
-}
-
 void UpdateRentalLineAmounts(Dataset& lines) {
     const Field qty = lines.field("Quantity");
     if (qty.isNull()) {
@@ -145,13 +140,8 @@ Result<void> CheckRentalBill(Connection& conn, const Session& session, const Dat
             return std::unexpected(Error::refusalError(c + "押金单价不能为负数,不能存盘!"));
         }
         if (!session.SysIfcheck) {
-            const auto disc = LookupBook(conn, stored);
-            if (!disc) {
-                return std::unexpected(Error::refusalError(c + " 没有库存数量!"));
-            }
-            if (disc->quantity < q) {
-                return std::unexpected(
-                    Error::refusalError(c + " 库存数量不足!\n库存为:" + std::to_string(disc->quantity)));
+            if (auto inStock = CheckLineStock(conn, stored, q); !inStock) {
+                return inStock;
             }
         }
     }

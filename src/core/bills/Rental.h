@@ -27,8 +27,6 @@ void FillRentalLine(Dataset& lines, const Session& session, const BookInfo& disc
 // operator typed stays. A line being entered is posted first; lines whose disc is gone keep their
 // rent.
 void RepriceRentalLines(Connection& conn, Dataset& lines, const Session& session, Money rebate);
-// The stock hint of a line's disc: "{code}库存:{stock}", 0 for a disc not in the catalogue.
-std::string StockHint(Connection& conn, std::string_view code);
 // Sums = Quantity x Price and Rentsum = Quantity x RentPrice of the current line (after the
 // quantity changed).
 void UpdateRentalLineAmounts(Dataset& lines);

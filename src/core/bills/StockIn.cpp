@@ -11,15 +11,7 @@ void StockInRules::FillMaster(Connection& conn, Dataset& header, const std::stri
     header.setField("Dates", date);
     header.setField("Operator", operatorName);
     if (changing) {
-        Statement st = conn.prepare("select Code, Quantity from DetailIn where Billno = ?");
-        st.bindAll({billNo});
-        std::vector<std::pair<std::string, int64_t>> stored;
-        while (st.step()) {
-            stored.emplace_back(valueText(st.column(0)), valueInt(st.column(1)));
-        }
-        for (const auto& [code, qty] : stored) {
-            ChangeStock(conn, StockSubtract, code, qty);
-        }
+        ChangeStockByStoredLines(conn, "DetailIn", billNo, StockSubtract);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "admin/uSysDate.h"
 #include "bills/uBillBorrow.h"
 #include "bills/uBillIn.h"
+#include "bills/uBillOut.h"
 #include "bills/uBookExceedList.h"
 #include "bills/uReturnBill.h"
 #include "framework/uDMData.h"
@@ -224,12 +225,13 @@ void TFrmMain::connectMenu() {
     // Functions whose windows are still to come say so instead of doing nothing.
     connect(NReaderSortSet, &QAction::triggered, this, [this] { OpenChildForm<TFrmReaderTypeData>(); });
     connect(NIn, &QAction::triggered, this, [this] { OpenChildForm<TFrmBillIn>(); });
+    connect(NOut, &QAction::triggered, this, [this] { OpenChildForm<TFrmBillOut>(); });
     connect(NBorrow, &QAction::triggered, this, [this] { OpenChildForm<TFrmBillBorrow>(); });
     connect(NReturn, &QAction::triggered, this, [this] { OpenChildForm<TFrmReturnBill>(); });
-    for (QAction* a : {NBookWordSet,   NBookSet,   NReaderSet, NBookReject, NBookShort,    NOut,
-                       NQryBorrow,     NQryOut,    NQryIn,     NBorrowList, NBorrowList1,  NDayBorrow,
-                       NDayReturn,     NDayIn,     NDayOut,    NQryStatDlt, NQryStatTotal, NChangePassword,
-                       NOperatorRight, NParameter, NCopa,      NBackup,     NRestore,      NClearData}) {
+    for (QAction* a : {NBookWordSet, NBookSet, NReaderSet,  NBookReject,   NBookShort,      NQryBorrow,
+                       NQryOut,      NQryIn,   NBorrowList, NBorrowList1,  NDayBorrow,      NDayReturn,
+                       NDayIn,       NDayOut,  NQryStatDlt, NQryStatTotal, NChangePassword, NOperatorRight,
+                       NParameter,   NCopa,    NBackup,     NRestore,      NClearData}) {
         connect(a, &QAction::triggered, this, [] { ShowNotYetDone(); });
     }
     connect(NExit, &QAction::triggered, this, &QWidget::close);

@@ -8,12 +8,9 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QDir>
-#include <QFile>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -148,27 +145,7 @@ void TFrmBillBorrow::connectEvents() {
             [this] { RunGuarded([this] { SpeedButton2Click(); }); });
     connect(SbtReader, &QToolButton::clicked, this, [this] { RunGuarded([this] { SbtReaderClick(); }); });
     connect(BtRentFind, &QToolButton::clicked, this, [this] { RunGuarded([this] { BtRentFindClick(); }); });
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (!current.isValid() || !AdoqBillDlt.isOpen()) {
-                    return;
-                }
-                const int row = current.row();
-                const bool appending = AdoqBillDlt.mode() == shop::Dataset::Mode::Insert;
-                std::string code;
-                if (row < AdoqBillDlt.recordCount()) {
-                    code = AdoqBillDlt.fieldAt(row, AdoqBillDlt.fieldIndex("Code")).asText();
-                } else if (appending) {
-                    code = AdoqBillDlt.field("Code").asText();
-                }
-                // A new line without a disc keeps the hint of the disc just entered.
-                if (!code.empty()) {
-                    RunGuarded([&] {
-                        LblStock->setText(
-                            QString::fromStdString(shop::StockHint(DMData->ADOConnection1(), code)));
-                    });
-                }
-            });
+    FollowStockHint(LblStock);
 }
 
 void TFrmBillBorrow::InitForm() {
@@ -272,14 +249,6 @@ void TFrmBillBorrow::SpeedButton2Click() {
     EditReader->setFocus();
 }
 
-void TFrmBillBorrow::enterGrid() {
-    if (AdoqBillDlt.isOpen() && AdoqBillDlt.isEmpty() && AdoqBillDlt.mode() != shop::Dataset::Mode::Insert) {
-        AdoqBillDlt.append();
-        LineModel->refresh();
-    }
-    focusLineCell(0, QStringLiteral("Code"));
-}
-
 void TFrmBillBorrow::EditBepayDblClick() {
     const shop::RentalTotals totals = shop::RentalTotalsOf(AdoqBillDlt);
     ShowMoney(EditBepay, shop::ProposedDepositPayment(totals.deposit, m_member.available()));
@@ -310,7 +279,7 @@ bool TFrmBillBorrow::eventFilter(QObject* watched, QEvent* event) {
             RunGuarded([&] {
                 // An unknown member is said at once, and the operator stays to correct the code.
                 if (watched != EditReader || EditReader->text().trimmed() == m_lookedUp || syncMember()) {
-                    enterGrid();
+                    EnterLines();
                 }
             });
             return true;
@@ -415,14 +384,8 @@ bool TFrmBillBorrow::SaveRental() {
 }
 
 void TFrmBillBorrow::printReceipt(const QString& billNo) {
-    const auto receipt = shop::RentalReceiptOf(DMData->ADOConnection1(), billNo.toStdString());
-    if (!receipt) {
-        return;
-    }
-    const QString spool = QDir(DMData->programDir()).filePath(QStringLiteral("Receipts"));
-    shop::ReceiptPrinter printer{std::filesystem::path(QFile::encodeName(spool).toStdString())};
-    if (!shop::PrintReceipt(printer, shop::RentalReceiptLines(DMData->session(), *receipt, ReceiptClock()))) {
-        ShowInfo(QStringLiteral("小票打印机没有准备好,小票没有打印。单据已保存。"));
+    if (const auto receipt = shop::RentalReceiptOf(DMData->ADOConnection1(), billNo.toStdString())) {
+        PrintReceiptLines(shop::RentalReceiptLines(DMData->session(), *receipt, ReceiptClock()));
     }
 }
 

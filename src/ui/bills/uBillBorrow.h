@@ -5,8 +5,6 @@
 #include "bills/Rental.h"
 #include "uMDIBaseBill.h"
 
-#include <functional>
-
 class QCheckBox;
 class QDateEdit;
 class QToolButton;
@@ -57,9 +55,6 @@ public:
     QToolButton* SbtReader;
     QToolButton* BtRentFind;
 
-    // The receipt's clock (tests fix it to know the receipt's bytes).
-    std::function<shop::LocalTime()> ReceiptClock = shop::LocalNow;
-
 protected:
     void LineValueChanged(const QString& field) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -75,7 +70,6 @@ private:
     bool syncMember();
     void setMember(const shop::RentalMember& member);
     void clearMember();
-    void enterGrid();
     void printReceipt(const QString& billNo);
 
     shop::RentalMember m_member;

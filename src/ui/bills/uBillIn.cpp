@@ -112,12 +112,7 @@ bool TFrmBillIn::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (IsEnterKey(key)) {
-            if (AdoqBillDlt.isOpen() && AdoqBillDlt.isEmpty() &&
-                AdoqBillDlt.mode() != shop::Dataset::Mode::Insert) {
-                AdoqBillDlt.append();
-                LineModel->refresh();
-            }
-            focusLineCell(0, QStringLiteral("Code"));
+            EnterLines();
             return true;
         }
     }

@@ -15,6 +15,8 @@
 #include <QAbstractItemDelegate>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -513,6 +515,44 @@ void TMDIBaseBill::leaveGrid() {
     }
     LineModel->refresh();
     RefreshTotals();
+}
+
+void TMDIBaseBill::EnterLines() {
+    if (AdoqBillDlt.isOpen() && AdoqBillDlt.isEmpty() && AdoqBillDlt.mode() != shop::Dataset::Mode::Insert) {
+        AdoqBillDlt.append();
+        LineModel->refresh();
+    }
+    focusLineCell(0, QStringLiteral("Code"));
+}
+
+void TMDIBaseBill::FollowStockHint(QLabel* label) {
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, label,
+            [this, label](const QModelIndex& current) {
+                if (!current.isValid() || !AdoqBillDlt.isOpen()) {
+                    return;
+                }
+                const int row = current.row();
+                std::string code;
+                if (row < AdoqBillDlt.recordCount()) {
+                    code = AdoqBillDlt.fieldAt(row, AdoqBillDlt.fieldIndex("Code")).asText();
+                } else if (AdoqBillDlt.mode() == shop::Dataset::Mode::Insert) {
+                    code = AdoqBillDlt.field("Code").asText();
+                }
+                if (!code.empty()) {
+                    RunGuarded([&] {
+                        label->setText(
+                            QString::fromStdString(shop::StockHint(DMData->ADOConnection1(), code)));
+                    });
+                }
+            });
+}
+
+void TMDIBaseBill::PrintReceiptLines(const std::vector<std::string>& lines) {
+    const QString spool = QDir(DMData->programDir()).filePath(QStringLiteral("Receipts"));
+    shop::ReceiptPrinter printer{std::filesystem::path(QFile::encodeName(spool).toStdString())};
+    if (!shop::PrintReceipt(printer, lines)) {
+        ShowInfo(QStringLiteral("小票打印机没有准备好,小票没有打印。单据已保存。"));
+    }
 }
 
 void TMDIBaseBill::NextLine() {

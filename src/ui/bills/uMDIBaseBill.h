@@ -2,9 +2,14 @@
 
 #include "BillLineSink.h"
 #include "bills/Bills.h"
+#include "bills/Receipt.h"
 #include "framework/uBase.h"
 #include "framework/uDatasetModel.h"
 #include "framework/uReportRun.h"
+
+#include <functional>
+#include <string>
+#include <vector>
 
 class QAction;
 class QKeyEvent;
@@ -89,6 +94,9 @@ public:
     // other failure as a notice) and answers true; false when the check passed.
     static bool Refused(const shop::Result<void>& check);
 
+    // The receipt's clock (tests fix it to know the receipt's bytes).
+    std::function<shop::LocalTime()> ReceiptClock = shop::LocalNow;
+
     QFrame* Panel1;
     QFrame* Panel2;
     QFrame* Panel4;
@@ -114,6 +122,14 @@ protected:
     // Shows the bill `billNo` (after a save or a search).
     void LoadBill(const QString& billNo);
     void BuildLineColumns(bool withEllipsis);
+    // Enter in a header box: the focus goes to the first line's code, a first line made if none.
+    void EnterLines();
+    // `label` shows the stock of the current line's disc whenever another line becomes current (a
+    // new line without a disc keeps the hint of the disc just entered).
+    void FollowStockHint(QLabel* label);
+    // Sends a receipt to the receipt printer; a printer that cannot take it is said, the bill
+    // staying saved.
+    void PrintReceiptLines(const std::vector<std::string>& lines);
     void OpenLines(const QString& billNo);
     void setPanelsEnabled(bool on);
     void appendLine();

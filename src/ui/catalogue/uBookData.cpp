@@ -88,6 +88,15 @@ QHBoxLayout* withButton(QLineEdit* box, QToolButton* button) {
     return row;
 }
 
+// A box not to be typed into shows in the panel's colour.
+void ShowReadOnly(QLineEdit* box, bool readOnly) {
+    QPalette p = QApplication::palette(box);
+    if (readOnly) {
+        p.setColor(QPalette::Base, p.color(QPalette::Window));
+    }
+    box->setPalette(p);
+}
+
 QLabel* label(QWidget* parent, const char* text) {
     return new QLabel(QString::fromUtf8(text), parent);
 }
@@ -249,6 +258,7 @@ TFrmBookDataEdit::TFrmBookDataEdit(QWidget* parent) : TFrmBaseDataEdit(parent) {
     DBEdit6->setReadOnly(true);
     DBEdit6->setFocusPolicy(Qt::NoFocus);
     DBEdit6->setAlignment(Qt::AlignRight);
+    ShowReadOnly(DBEdit6, true);
     ChkCopy = new QCheckBox(QStringLiteral("新增时是否复制上一条信息"), Panel1);
     ChkCopy->setObjectName(QStringLiteral("ChkCopy"));
 
@@ -342,11 +352,7 @@ void TFrmBookDataEdit::LoadOthers() {
 void TFrmBookDataEdit::SetQuantityEditable(bool editable) {
     EditQty->setReadOnly(!editable);
     EditQty->setFocusPolicy(editable ? Qt::StrongFocus : Qt::NoFocus);
-    QPalette p = QApplication::palette(EditQty);
-    if (!editable) {
-        p.setColor(QPalette::Base, p.color(QPalette::Window)); // shown as not to be typed into
-    }
-    EditQty->setPalette(p);
+    ShowReadOnly(EditQty, !editable);
 }
 
 bool TFrmBookDataEdit::eventFilter(QObject* watched, QEvent* event) {

@@ -428,7 +428,6 @@ private slots:
     // Pickers whose edit dialog is not built yet say so and keep their list.
     void addWithoutItsDialogSaysSo_data() {
         QTest::addColumn<QString>("picker");
-        QTest::newRow("disc") << "FrmFindBook";
         QTest::newRow("member") << "FrmFindReader";
         QTest::newRow("main category") << "FrmFindBookSort";
         QTest::newRow("sub-category") << "FrmFindBookSorts";

@@ -7,6 +7,7 @@
 #include "bills/uBillOut.h"
 #include "bills/uBookExceedList.h"
 #include "bills/uReturnBill.h"
+#include "catalogue/uBookData.h"
 #include "framework/uDMData.h"
 #include "framework/uFunction.h"
 #include "members/uReaderTypeData.h"
@@ -223,15 +224,16 @@ void TFrmMain::listModuleActions() {
 
 void TFrmMain::connectMenu() {
     // Functions whose windows are still to come say so instead of doing nothing.
+    connect(NBookSet, &QAction::triggered, this, [this] { OpenChildForm<TFrmBookData>(); });
     connect(NReaderSortSet, &QAction::triggered, this, [this] { OpenChildForm<TFrmReaderTypeData>(); });
     connect(NIn, &QAction::triggered, this, [this] { OpenChildForm<TFrmBillIn>(); });
     connect(NOut, &QAction::triggered, this, [this] { OpenChildForm<TFrmBillOut>(); });
     connect(NBorrow, &QAction::triggered, this, [this] { OpenChildForm<TFrmBillBorrow>(); });
     connect(NReturn, &QAction::triggered, this, [this] { OpenChildForm<TFrmReturnBill>(); });
-    for (QAction* a : {NBookWordSet, NBookSet, NReaderSet,  NBookReject,   NBookShort,      NQryBorrow,
-                       NQryOut,      NQryIn,   NBorrowList, NBorrowList1,  NDayBorrow,      NDayReturn,
-                       NDayIn,       NDayOut,  NQryStatDlt, NQryStatTotal, NChangePassword, NOperatorRight,
-                       NParameter,   NCopa,    NBackup,     NRestore,      NClearData}) {
+    for (QAction* a : {NBookWordSet, NReaderSet,  NBookReject,   NBookShort,      NQryBorrow,     NQryOut,
+                       NQryIn,       NBorrowList, NBorrowList1,  NDayBorrow,      NDayReturn,     NDayIn,
+                       NDayOut,      NQryStatDlt, NQryStatTotal, NChangePassword, NOperatorRight, NParameter,
+                       NCopa,        NBackup,     NRestore,      NClearData}) {
         connect(a, &QAction::triggered, this, [] { ShowNotYetDone(); });
     }
     connect(NExit, &QAction::triggered, this, &QWidget::close);

@@ -2,6 +2,7 @@
 
 #include "BillLineSink.h"
 #include "catalogue/Lookups.h"
+#include "catalogue/uBookData.h"
 #include "framework/uDMData.h"
 #include "framework/uFunction.h"
 
@@ -11,17 +12,6 @@
 #include <QTableView>
 
 namespace shop::ui {
-
-namespace {
-
-// The disc dialog does not exist yet; when it does, run it in add mode here and return the code
-// it saved last.
-QString RunBookAdd(QWidget* /*parent*/) {
-    ShowNotYetDone();
-    return {};
-}
-
-} // namespace
 
 TFrmFindBook::TFrmFindBook(QWidget* parent) : TFrmFindCode(parent) {
     setObjectName(QStringLiteral("FrmFindBook"));
@@ -56,7 +46,8 @@ void TFrmFindBook::InitForm() {
 }
 
 void TFrmFindBook::BtAddClick() {
-    RequeryList(RunBookAdd(this));
+    // The new disc is listed at once, current, so it can be picked straight away.
+    RequeryList(RunBookEdit(this, 1));
 }
 
 void TFrmFindBook::BtAddBillClick() {

@@ -5,6 +5,7 @@
 #include "bills/uFindBook.h"
 #include "bills/uFindReader.h"
 #include "bills/uReaderDetail.h"
+#include "catalogue/uFindBookSort.h"
 #include "framework/uFindCode.h"
 #include "members/uFindReaderSort.h"
 #include "members/uReaderTypeData.h"
@@ -429,8 +430,6 @@ private slots:
     void addWithoutItsDialogSaysSo_data() {
         QTest::addColumn<QString>("picker");
         QTest::newRow("member") << "FrmFindReader";
-        QTest::newRow("main category") << "FrmFindBookSort";
-        QTest::newRow("sub-category") << "FrmFindBookSorts";
     }
     void addWithoutItsDialogSaysSo() {
         QFETCH(QString, picker);

@@ -8,6 +8,7 @@
 #include "bills/uBookExceedList.h"
 #include "bills/uReturnBill.h"
 #include "catalogue/uBookData.h"
+#include "catalogue/uFirstData.h"
 #include "framework/uDMData.h"
 #include "framework/uFunction.h"
 #include "members/uReaderTypeData.h"
@@ -230,10 +231,11 @@ void TFrmMain::connectMenu() {
     connect(NOut, &QAction::triggered, this, [this] { OpenChildForm<TFrmBillOut>(); });
     connect(NBorrow, &QAction::triggered, this, [this] { OpenChildForm<TFrmBillBorrow>(); });
     connect(NReturn, &QAction::triggered, this, [this] { OpenChildForm<TFrmReturnBill>(); });
-    for (QAction* a : {NBookWordSet, NReaderSet,  NBookReject,   NBookShort,      NQryBorrow,     NQryOut,
-                       NQryIn,       NBorrowList, NBorrowList1,  NDayBorrow,      NDayReturn,     NDayIn,
-                       NDayOut,      NQryStatDlt, NQryStatTotal, NChangePassword, NOperatorRight, NParameter,
-                       NCopa,        NBackup,     NRestore,      NClearData}) {
+    connect(NBookWordSet, &QAction::triggered, this, [this] { OpenChildForm<TFrmFirstData>(); });
+    for (QAction* a :
+         {NReaderSet,      NBookReject,    NBookShort, NQryBorrow, NQryOut, NQryIn,      NBorrowList,
+          NBorrowList1,    NDayBorrow,     NDayReturn, NDayIn,     NDayOut, NQryStatDlt, NQryStatTotal,
+          NChangePassword, NOperatorRight, NParameter, NCopa,      NBackup, NRestore,    NClearData}) {
         connect(a, &QAction::triggered, this, [] { ShowNotYetDone(); });
     }
     connect(NExit, &QAction::triggered, this, &QWidget::close);

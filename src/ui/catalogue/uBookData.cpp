@@ -1,6 +1,7 @@
 #include "uBookData.h"
 
 #include "TextLimit.h"
+#include "catalogue/uFindBookSort.h"
 #include "data/Bounds.h"
 #include "framework/uDMData.h"
 #include "framework/uFindCode.h"

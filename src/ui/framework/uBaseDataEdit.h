@@ -62,6 +62,11 @@ protected:
     bool StoreControls();
     // Starts a new row in add mode.
     void AppendNew();
+    // Whether a box's focus-out `event` is the operator leaving it for another control, the moment
+    // to check what was typed. Not the dialog losing activation (closing after a save, another
+    // window coming up), nor a click on one of the dialog's buttons: cancelling needs no check, the
+    // saves check for themselves, and a message there would swallow the click.
+    bool LeftByOperator(const QEvent* event) const;
     bool FormKeyDown(QKeyEvent* event) override;
 
 private:

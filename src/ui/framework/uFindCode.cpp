@@ -31,13 +31,6 @@ QPushButton* dialogButton(QWidget* parent, const char* name, const QString& capt
     return b;
 }
 
-// The category dialogs do not exist yet; when they do, run the one for `table` in add mode here
-// and return the code it saved.
-QString RunBookTypeAdd(QWidget* /*parent*/, const QString& /*table*/) {
-    ShowNotYetDone();
-    return {};
-}
-
 } // namespace
 
 // TFrmFindCode ---------------------------------------------------------------------------------
@@ -315,34 +308,6 @@ TFrmFindSupplier::TFrmFindSupplier(QWidget* parent) : TFrmFindCode(parent) {
 
 shop::Dataset TFrmFindSupplier::OpenList() {
     return shop::OpenSupplierLookup(DMData->ADOConnection1());
-}
-
-TFrmFindBookSort::TFrmFindBookSort(QWidget* parent) : TFrmFindCode(parent) {
-    SetupVocabulary("FrmFindBookSort", QStringLiteral("选择光碟大类"));
-    SetColumns({{QStringLiteral("Code"), QStringLiteral("光碟大类"), 250}});
-    HideSearchStrip();
-}
-
-shop::Dataset TFrmFindBookSort::OpenList() {
-    return shop::OpenBookSortLookup(DMData->ADOConnection1());
-}
-
-void TFrmFindBookSort::BtAddClick() {
-    RequeryList(RunBookTypeAdd(this, QStringLiteral("Type")));
-}
-
-TFrmFindBookSorts::TFrmFindBookSorts(QWidget* parent) : TFrmFindCode(parent) {
-    SetupVocabulary("FrmFindBookSorts", QStringLiteral("选择光碟小类"));
-    SetColumns({{QStringLiteral("Code"), QStringLiteral("光碟小类"), 250}});
-    HideSearchStrip();
-}
-
-shop::Dataset TFrmFindBookSorts::OpenList() {
-    return shop::OpenBookSortsLookup(DMData->ADOConnection1());
-}
-
-void TFrmFindBookSorts::BtAddClick() {
-    RequeryList(RunBookTypeAdd(this, QStringLiteral("Types")));
 }
 
 TFrmFindPublish::TFrmFindPublish(QWidget* parent) : TFrmFindCode(parent) {

@@ -102,28 +102,6 @@ protected:
     shop::Dataset OpenList() override;
 };
 
-// Main disc categories.
-class TFrmFindBookSort : public TFrmFindCode {
-    Q_OBJECT
-public:
-    explicit TFrmFindBookSort(QWidget* parent = nullptr);
-    void BtAddClick() override;
-
-protected:
-    shop::Dataset OpenList() override;
-};
-
-// Disc sub-categories.
-class TFrmFindBookSorts : public TFrmFindCode {
-    Q_OBJECT
-public:
-    explicit TFrmFindBookSorts(QWidget* parent = nullptr);
-    void BtAddClick() override;
-
-protected:
-    shop::Dataset OpenList() override;
-};
-
 // Publishers.
 class TFrmFindPublish : public TFrmFindCode {
     Q_OBJECT

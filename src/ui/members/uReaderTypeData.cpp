@@ -143,17 +143,8 @@ void TFrmReaderTypeDataEdit::InitForm() {
 }
 
 bool TFrmReaderTypeDataEdit::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == EditCode && event->type() == QEvent::FocusOut) {
-        // Only the operator leaving the box checks it: the dialog losing activation (closing after
-        // a save, another window coming up) would find the level just saved and call it a repeat.
-        // Nor does a click on a button: cancelling needs no check, and the saves check the name
-        // themselves; a message here would swallow the click.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        QWidget* next = QApplication::focusWidget();
-        const bool toButton = next == BtCancelExit || next == BtSaveExit || next == BtSaveAdd;
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !toButton) {
-            EditCodeExit();
-        }
+    if (watched == EditCode && LeftByOperator(event)) {
+        EditCodeExit();
     }
     return TFrmBaseDataEdit::eventFilter(watched, event);
 }

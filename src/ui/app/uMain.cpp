@@ -6,6 +6,7 @@
 #include "bills/uBillIn.h"
 #include "bills/uBookExceedList.h"
 #include "bills/uReturnBill.h"
+#include "catalogue/uBookShort.h"
 #include "framework/uDMData.h"
 #include "framework/uFunction.h"
 #include "members/uReaderTypeData.h"
@@ -226,10 +227,12 @@ void TFrmMain::connectMenu() {
     connect(NIn, &QAction::triggered, this, [this] { OpenChildForm<TFrmBillIn>(); });
     connect(NBorrow, &QAction::triggered, this, [this] { OpenChildForm<TFrmBillBorrow>(); });
     connect(NReturn, &QAction::triggered, this, [this] { OpenChildForm<TFrmReturnBill>(); });
-    for (QAction* a : {NBookWordSet,   NBookSet,   NReaderSet, NBookReject, NBookShort,    NOut,
-                       NQryBorrow,     NQryOut,    NQryIn,     NBorrowList, NBorrowList1,  NDayBorrow,
-                       NDayReturn,     NDayIn,     NDayOut,    NQryStatDlt, NQryStatTotal, NChangePassword,
-                       NOperatorRight, NParameter, NCopa,      NBackup,     NRestore,      NClearData}) {
+    connect(NBookShort, &QAction::triggered, this, [this] { OpenChildForm<TFrmBookShortData>(); });
+    for (QAction* a :
+         {NBookWordSet, NBookSet,      NReaderSet,      NBookReject,    NOut,       NQryBorrow, NQryOut,
+          NQryIn,       NBorrowList,   NBorrowList1,    NDayBorrow,     NDayReturn, NDayIn,     NDayOut,
+          NQryStatDlt,  NQryStatTotal, NChangePassword, NOperatorRight, NParameter, NCopa,      NBackup,
+          NRestore,     NClearData}) {
         connect(a, &QAction::triggered, this, [] { ShowNotYetDone(); });
     }
     connect(NExit, &QAction::triggered, this, &QWidget::close);

@@ -5,7 +5,9 @@
 #include "uFunction.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -162,6 +164,13 @@ void TFrmBaseDataEdit::AppendNew() {
     EditMode = 1;
     AdoqEdit.append();
     LoadControls();
+}
+
+bool TFrmBaseDataEdit::LeftForAnotherField(const QEvent* focusOut) const {
+    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(focusOut)->reason();
+    QWidget* next = QApplication::focusWidget();
+    const bool toButton = next == BtCancelExit || next == BtSaveExit || next == BtSaveAdd;
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !toButton;
 }
 
 void TFrmBaseDataEdit::BtSaveAddClick() {

@@ -62,6 +62,10 @@ protected:
     bool StoreControls();
     // Starts a new row in add mode.
     void AppendNew();
+    // Whether a focus-out is the operator leaving a box for another field. The dialog losing
+    // activation (closing after a save, another window coming up) is not, nor is a click on one
+    // of the buttons: a box's check would find the row just saved a repeat, or swallow the click.
+    bool LeftForAnotherField(const QEvent* focusOut) const;
     bool FormKeyDown(QKeyEvent* event) override;
 
 private:

@@ -4,11 +4,9 @@
 #include "framework/uFunction.h"
 #include "members/ReaderTypes.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDoubleValidator>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -52,29 +50,11 @@ GridColumn::Kind TFrmReaderTypeData::ColumnKind(const QString& field) const {
 }
 
 void TFrmReaderTypeData::BtAddClick() {
-    syncCursorFromGrid(); // an export or a report may have left the cursor elsewhere
-    QString code = CurrentCode();
-    const QString saved = RunReaderTypeEdit(this, 1);
-    if (!saved.isEmpty()) {
-        code = saved;
-    }
-    RequeryData();
-    LocateCode(code);
+    EditThenLocate(1, RunReaderTypeEdit);
 }
 
 void TFrmReaderTypeData::BtEditClick() {
-    if (!ADOqData.isOpen() || ADOqData.isEmpty()) {
-        return;
-    }
-    syncCursorFromGrid();
-    QString code = CurrentCode();
-    const QString saved =
-        RunReaderTypeEdit(this, 2, KeyField.isEmpty() ? QStringLiteral("Code") : KeyField, code);
-    if (!saved.isEmpty()) {
-        code = saved;
-    }
-    RequeryData();
-    LocateCode(code);
+    EditThenLocate(2, RunReaderTypeEdit);
 }
 
 // The dialog -----------------------------------------------------------------------------------
@@ -143,17 +123,9 @@ void TFrmReaderTypeDataEdit::InitForm() {
 }
 
 bool TFrmReaderTypeDataEdit::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == EditCode && event->type() == QEvent::FocusOut) {
-        // Only the operator leaving the box checks it: the dialog losing activation (closing after
-        // a save, another window coming up) would find the level just saved and call it a repeat.
-        // Nor does a click on a button: cancelling needs no check, and the saves check the name
-        // themselves; a message here would swallow the click.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        QWidget* next = QApplication::focusWidget();
-        const bool toButton = next == BtCancelExit || next == BtSaveExit || next == BtSaveAdd;
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !toButton) {
-            EditCodeExit();
-        }
+    // Only the operator leaving the box checks it; the saves check the name themselves.
+    if (watched == EditCode && event->type() == QEvent::FocusOut && LeftForAnotherField(event)) {
+        EditCodeExit();
     }
     return TFrmBaseDataEdit::eventFilter(watched, event);
 }

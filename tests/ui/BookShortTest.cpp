@@ -187,7 +187,11 @@ private slots:
             d->BtSaveExit->click();
             seen << boxes.shown.last().text;
             typeInto(d->DBNumberEditEh2, QStringLiteral("4"));
-            typeInto(d->EditPrice, QStringLiteral("12.5"));
+            // Enter in the date box moves on, as in every other box.
+            d->DTPRegDate->setFocus();
+            press(d, Qt::Key_Return);
+            QCOMPARE(d->focusWidget(), d->EditPrice);
+            typeText(d->EditPrice, QStringLiteral("12.5"));
             d->DBMemo1->setFocus();
             typeText(d->DBMemo1, QStringLiteral("客人要"));
             press(d, Qt::Key_Return);

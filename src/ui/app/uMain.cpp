@@ -8,6 +8,7 @@
 #include "bills/uBookExceedList.h"
 #include "bills/uReturnBill.h"
 #include "catalogue/uBookData.h"
+#include "catalogue/uBookShort.h"
 #include "catalogue/uFirstData.h"
 #include "framework/uDMData.h"
 #include "framework/uFunction.h"
@@ -232,10 +233,11 @@ void TFrmMain::connectMenu() {
     connect(NBorrow, &QAction::triggered, this, [this] { OpenChildForm<TFrmBillBorrow>(); });
     connect(NReturn, &QAction::triggered, this, [this] { OpenChildForm<TFrmReturnBill>(); });
     connect(NBookWordSet, &QAction::triggered, this, [this] { OpenChildForm<TFrmFirstData>(); });
+    connect(NBookShort, &QAction::triggered, this, [this] { OpenChildForm<TFrmBookShortData>(); });
     for (QAction* a :
-         {NReaderSet,      NBookReject,    NBookShort, NQryBorrow, NQryOut, NQryIn,      NBorrowList,
-          NBorrowList1,    NDayBorrow,     NDayReturn, NDayIn,     NDayOut, NQryStatDlt, NQryStatTotal,
-          NChangePassword, NOperatorRight, NParameter, NCopa,      NBackup, NRestore,    NClearData}) {
+         {NReaderSet,     NBookReject, NQryBorrow, NQryOut, NQryIn,      NBorrowList,   NBorrowList1,
+          NDayBorrow,     NDayReturn,  NDayIn,     NDayOut, NQryStatDlt, NQryStatTotal, NChangePassword,
+          NOperatorRight, NParameter,  NCopa,      NBackup, NRestore,    NClearData}) {
         connect(a, &QAction::triggered, this, [] { ShowNotYetDone(); });
     }
     connect(NExit, &QAction::triggered, this, &QWidget::close);

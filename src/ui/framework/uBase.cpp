@@ -46,10 +46,11 @@ void FocusNext(QWidget* w) {
         return;
     }
     QWidget* next = w->nextInFocusChain();
-    // Skip what cannot take the focus (labels, disabled or hidden controls).
+    // Skip what cannot take the focus (labels, disabled or hidden controls), and the inner parts of
+    // the control itself (a date box's text field hands the focus straight back to the box).
     for (int guard = 0; next && next != w && guard < 500; ++guard) {
         if (next->isEnabled() && next->isVisible() && (next->focusPolicy() & Qt::TabFocus) &&
-            next->window() == w->window()) {
+            next->window() == w->window() && (w->isWindow() || !w->isAncestorOf(next))) {
             next->setFocus(Qt::TabFocusReason);
             return;
         }

@@ -213,6 +213,22 @@ void TMDIBaseData::BtEditClick() {
     RequeryData();
 }
 
+void TMDIBaseData::EditThenLocate(int editMode, const EditDialogRunner& run) {
+    if (editMode == 2 && (!ADOqData.isOpen() || ADOqData.isEmpty())) {
+        return;
+    }
+    syncCursorFromGrid(); // an export or a report may have left the cursor elsewhere
+    QString code = CurrentCode();
+    const QString saved = editMode == 1
+                              ? run(this, 1, QString(), QString())
+                              : run(this, 2, KeyField.isEmpty() ? QStringLiteral("Code") : KeyField, code);
+    if (!saved.isEmpty()) {
+        code = saved;
+    }
+    RequeryData();
+    LocateCode(code);
+}
+
 bool TMDIBaseData::CanDelete() {
     if (ADOqData.isEmpty() || ADOqData.eof()) {
         return true; // nothing to check; the delete then deletes nothing

@@ -4,6 +4,8 @@
 #include "uBase.h"
 #include "uDatasetModel.h"
 
+#include <functional>
+
 class QAction;
 class QFrame;
 class QLabel;
@@ -44,6 +46,13 @@ public:
     virtual void BtAddClick();
     virtual void BtEditClick();
     virtual void BtFindClick() {}
+    // What runs a list's edit dialog: mode 1 adds, mode 2 edits the row keyField = keyValue; it
+    // answers the code saved last ("" when nothing was saved).
+    using EditDialogRunner = std::function<QString(QWidget* parent, int editMode, const QString& keyField,
+                                                   const QString& keyValue)>;
+    // 新增 (editMode 1) or 修改 of the current row (2) through the dialog, then the list again, on
+    // the code saved last or else on the row that was current.
+    void EditThenLocate(int editMode, const EditDialogRunner& run);
     void BtDeleteClick();
     void N1Click(); // 保存界面
     void N2Click(); // 显示控制

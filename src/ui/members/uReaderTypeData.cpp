@@ -4,11 +4,9 @@
 #include "framework/uFunction.h"
 #include "members/ReaderTypes.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDoubleValidator>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -52,29 +50,11 @@ GridColumn::Kind TFrmReaderTypeData::ColumnKind(const QString& field) const {
 }
 
 void TFrmReaderTypeData::BtAddClick() {
-    syncCursorFromGrid(); // an export or a report may have left the cursor elsewhere
-    QString code = CurrentCode();
-    const QString saved = RunReaderTypeEdit(this, 1);
-    if (!saved.isEmpty()) {
-        code = saved;
-    }
-    RequeryData();
-    LocateCode(code);
+    EditThenLocate(1, RunReaderTypeEdit);
 }
 
 void TFrmReaderTypeData::BtEditClick() {
-    if (!ADOqData.isOpen() || ADOqData.isEmpty()) {
-        return;
-    }
-    syncCursorFromGrid();
-    QString code = CurrentCode();
-    const QString saved =
-        RunReaderTypeEdit(this, 2, KeyField.isEmpty() ? QStringLiteral("Code") : KeyField, code);
-    if (!saved.isEmpty()) {
-        code = saved;
-    }
-    RequeryData();
-    LocateCode(code);
+    EditThenLocate(2, RunReaderTypeEdit);
 }
 
 // The dialog -----------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "app/uStartup.h"
 #include "bills/uFindBook.h"
 #include "catalogue/uBookData.h"
+#include "catalogue/uFindBookSort.h"
 #include "framework/uFindCode.h"
 #include "framework/uReport.h"
 

@@ -3,6 +3,7 @@
 #include "app/uMain.h"
 #include "app/uStartup.h"
 #include "catalogue/uBookShort.h"
+#include "catalogue/uFindBookSort.h"
 #include "framework/uFindCode.h"
 
 #include <QDateEdit>

@@ -1,6 +1,9 @@
 #include "uMain.h"
 
 #include "admin/Operators.h"
+#include "admin/uChangePassword.h"
+#include "admin/uParameter.h"
+#include "admin/uRightSet.h"
 #include "admin/uSysDate.h"
 #include "bills/uBillBorrow.h"
 #include "bills/uBillIn.h"
@@ -226,10 +229,13 @@ void TFrmMain::connectMenu() {
     connect(NIn, &QAction::triggered, this, [this] { OpenChildForm<TFrmBillIn>(); });
     connect(NBorrow, &QAction::triggered, this, [this] { OpenChildForm<TFrmBillBorrow>(); });
     connect(NReturn, &QAction::triggered, this, [this] { OpenChildForm<TFrmReturnBill>(); });
-    for (QAction* a : {NBookWordSet,   NBookSet,   NReaderSet, NBookReject, NBookShort,    NOut,
-                       NQryBorrow,     NQryOut,    NQryIn,     NBorrowList, NBorrowList1,  NDayBorrow,
-                       NDayReturn,     NDayIn,     NDayOut,    NQryStatDlt, NQryStatTotal, NChangePassword,
-                       NOperatorRight, NParameter, NCopa,      NBackup,     NRestore,      NClearData}) {
+    connect(NChangePassword, &QAction::triggered, this, [this] { ShowChangePassword(this); });
+    connect(NOperatorRight, &QAction::triggered, this, [this] { ShowRightSet(this); });
+    connect(NParameter, &QAction::triggered, this, [this] { ShowParameter(this); });
+    for (QAction* a :
+         {NBookWordSet, NBookSet,    NReaderSet,    NBookReject,  NBookShort, NOut,       NQryBorrow,
+          NQryOut,      NQryIn,      NBorrowList,   NBorrowList1, NDayBorrow, NDayReturn, NDayIn,
+          NDayOut,      NQryStatDlt, NQryStatTotal, NCopa,        NBackup,    NRestore,   NClearData}) {
         connect(a, &QAction::triggered, this, [] { ShowNotYetDone(); });
     }
     connect(NExit, &QAction::triggered, this, &QWidget::close);

@@ -5,7 +5,11 @@
 namespace shop {
 
 std::string QuantityRangeMessage(std::string_view title) {
-    return std::string(title) + "只能输入0到" + std::to_string(MaxLineQuantity) + "之间的整数!";
+    return WholeNumberRangeMessage(title, MaxLineQuantity);
+}
+
+std::string WholeNumberRangeMessage(std::string_view title, int64_t max) {
+    return std::string(title) + "只能输入0到" + std::to_string(max) + "之间的整数!";
 }
 
 std::string PriceRangeMessage(std::string_view title) {
@@ -13,6 +17,10 @@ std::string PriceRangeMessage(std::string_view title) {
 }
 
 Result<int64_t> ParseQuantity(std::string_view text, std::string_view title) {
+    return ParseWholeNumber(text, title, MaxLineQuantity);
+}
+
+Result<int64_t> ParseWholeNumber(std::string_view text, std::string_view title, int64_t max) {
     const std::string digits = Trim(text);
     // Digits only: no sign, no exponent, no decimals. Stops as soon as the bound is passed, so a
     // long run of digits never overflows.
@@ -24,13 +32,13 @@ Result<int64_t> ParseQuantity(std::string_view text, std::string_view title) {
             break;
         }
         n = n * 10 + (c - '0');
-        if (n > MaxLineQuantity) {
+        if (n > max) {
             ok = false;
             break;
         }
     }
     if (!ok) {
-        return std::unexpected(Error{QuantityRangeMessage(title), {}, 0});
+        return std::unexpected(Error{WholeNumberRangeMessage(title, max), {}, 0});
     }
     return n;
 }

@@ -20,12 +20,16 @@ inline constexpr Money MaxMoney = Money::fromYuan(900'000'000'000);
 
 // "{title}只能输入0到99999之间的整数!"
 std::string QuantityRangeMessage(std::string_view title);
+// "{title}只能输入0到{max}之间的整数!"
+std::string WholeNumberRangeMessage(std::string_view title, int64_t max);
 // "{title}只能输入0到999999.99之间的数!"
 std::string PriceRangeMessage(std::string_view title);
 
 // A whole number in [0, MaxLineQuantity] ("12", " 3 "); anything else ("1e3", "1.5", "12abc", "-1", "",
 // too large) is an Error whose message is QuantityRangeMessage(title).
 Result<int64_t> ParseQuantity(std::string_view text, std::string_view title);
+// The same for a whole number in [0, max]; otherwise WholeNumberRangeMessage(title, max).
+Result<int64_t> ParseWholeNumber(std::string_view text, std::string_view title, int64_t max);
 // An amount in [0, MaxLinePrice] with at most four decimals; otherwise PriceRangeMessage(title).
 Result<Money> ParseLinePrice(std::string_view text, std::string_view title);
 

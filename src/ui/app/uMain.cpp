@@ -1,6 +1,9 @@
 #include "uMain.h"
 
 #include "admin/Operators.h"
+#include "admin/uChangePassword.h"
+#include "admin/uParameter.h"
+#include "admin/uRightSet.h"
 #include "admin/uSysDate.h"
 #include "bills/uBillBorrow.h"
 #include "bills/uBillIn.h"
@@ -234,10 +237,12 @@ void TFrmMain::connectMenu() {
     connect(NReturn, &QAction::triggered, this, [this] { OpenChildForm<TFrmReturnBill>(); });
     connect(NBookWordSet, &QAction::triggered, this, [this] { OpenChildForm<TFrmFirstData>(); });
     connect(NBookShort, &QAction::triggered, this, [this] { OpenChildForm<TFrmBookShortData>(); });
+    connect(NChangePassword, &QAction::triggered, this, [this] { ShowChangePassword(this); });
+    connect(NOperatorRight, &QAction::triggered, this, [this] { ShowRightSet(this); });
+    connect(NParameter, &QAction::triggered, this, [this] { ShowParameter(this); });
     for (QAction* a :
-         {NReaderSet,     NBookReject, NQryBorrow, NQryOut, NQryIn,      NBorrowList,   NBorrowList1,
-          NDayBorrow,     NDayReturn,  NDayIn,     NDayOut, NQryStatDlt, NQryStatTotal, NChangePassword,
-          NOperatorRight, NParameter,  NCopa,      NBackup, NRestore,    NClearData}) {
+         {NReaderSet, NBookReject, NQryBorrow, NQryOut, NQryIn, NBorrowList, NBorrowList1, NDayBorrow,
+          NDayReturn, NDayIn, NDayOut, NQryStatDlt, NQryStatTotal, NCopa, NBackup, NRestore, NClearData}) {
         connect(a, &QAction::triggered, this, [] { ShowNotYetDone(); });
     }
     connect(NExit, &QAction::triggered, this, &QWidget::close);

@@ -49,25 +49,80 @@ QAction* item(QMenu* menu, const char* name, const QString& caption) {
     return a;
 }
 
-// A picture for an image button: a coloured disc with one character on it.
-QIcon buttonIcon(const QString& glyph, const QColor& colour) {
-    QPixmap pm(40, 40);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    QRadialGradient g(QPointF(16, 14), 26);
-    g.setColorAt(0, colour.lighter(160));
-    g.setColorAt(1, colour);
-    p.setBrush(g);
-    p.setPen(QPen(colour.darker(130), 1));
-    p.drawEllipse(QRectF(2, 2, 36, 36));
+// The panel behind the image buttons; the pictures are painted on it, so their edges blend in.
+const QColor PanelColour(232, 238, 247);
+
+QFont pictureFont(int pixels, bool bold) {
     QFont f(QStringLiteral("Noto Sans CJK SC"));
-    f.setPixelSize(18);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(Qt::white);
-    p.drawText(QRect(0, 0, 40, 40), Qt::AlignCenter, glyph);
-    return QIcon(pm);
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    return f;
+}
+
+// A picture on the panel's colour; its bottom-left pixel stays that colour, which the button
+// leaves out.
+QImage blankPicture(int width, int height) {
+    QImage pic(width, height, QImage::Format_RGB32);
+    pic.fill(PanelColour);
+    return pic;
+}
+
+// The three pictures of an image button: a coloured disc with one character over the caption,
+// pale at rest, bright under the mouse, pressed in while held.
+struct ButtonPictures {
+    QImage up, active, down;
+};
+
+ButtonPictures imagePictures(const QString& glyph, const QString& caption, const QColor& colour) {
+    auto draw = [&](bool lit, int shift) {
+        QImage pic = blankPicture(84, 70);
+        QPainter p(&pic);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(shift, shift);
+        const QColor base = lit ? colour : QColor::fromHsv(colour.hsvHue(), colour.hsvSaturation() / 3, 200);
+        if (lit) {
+            p.setPen(QPen(colour.lighter(150), 1));
+            p.setBrush(QColor(255, 255, 255, 170));
+            p.drawRoundedRect(QRectF(3.5, 1.5, 76, 66), 6, 6);
+        }
+        QRadialGradient g(QPointF(36, 14), 26);
+        g.setColorAt(0, base.lighter(lit ? 170 : 130));
+        g.setColorAt(1, shift ? base.darker(115) : base);
+        p.setBrush(g);
+        p.setPen(QPen(base.darker(130), 1));
+        p.drawEllipse(QRectF(22, 4, 38, 38));
+        p.setFont(pictureFont(18, true));
+        p.setPen(Qt::white);
+        p.drawText(QRect(22, 4, 38, 38), Qt::AlignCenter, glyph);
+        p.setFont(pictureFont(13, lit));
+        p.setPen(lit ? QColor(20, 60, 140) : QColor(70, 70, 80));
+        p.drawText(QRect(0, 45, 82, 20), Qt::AlignCenter, caption);
+        return pic;
+    };
+    return {draw(false, 0), draw(true, 0), draw(true, 1)};
+}
+
+// A text link's pictures: underlined blue text that turns orange under the mouse.
+ButtonPictures linkPictures(const QString& caption) {
+    const QFont font = pictureFont(13, false);
+    const int width = QFontMetrics(font).horizontalAdvance(caption) + 24;
+    auto draw = [&](const QColor& ink, bool marker) {
+        QImage pic = blankPicture(std::max(width, 120), 22);
+        QPainter p(&pic);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (marker) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(ink);
+            p.drawPolygon(QPolygonF({QPointF(6, 6), QPointF(12, 11), QPointF(6, 16)}));
+        }
+        QFont underlined = font;
+        underlined.setUnderline(true);
+        p.setFont(underlined);
+        p.setPen(ink);
+        p.drawText(QRect(16, 0, pic.width() - 16, 21), Qt::AlignLeft | Qt::AlignVCenter, caption);
+        return pic;
+    };
+    return {draw(QColor(26, 79, 160), false), draw(QColor(214, 96, 0), true), draw(QColor(150, 60, 0), true)};
 }
 
 } // namespace
@@ -260,26 +315,32 @@ void TFrmMain::buildButtons() {
     panel->setFixedWidth(210);
     panel->setAutoFillBackground(true);
     QPalette pal = panel->palette();
-    pal.setColor(QPalette::Window, QColor(232, 238, 247));
+    pal.setColor(QPalette::Window, PanelColour);
     panel->setPalette(pal);
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(8, 8, 8, 8);
 
+    // Each button shares its item's enabled state, hint and handler through its default action, so
+    // rights switch both at once. The button draws its own three pictures; the item carries the
+    // normal one as its icon (not shown in the menu), as a button takes its icon from the item again
+    // whenever the item changes.
+    auto gifButton = [&](QWidget* parent, const char* name, QAction* action, const ButtonPictures& pictures) {
+        auto* b = new tLxGifButton(parent);
+        b->setObjectName(QString::fromLatin1(name));
+        action->setIcon(QIcon(QPixmap::fromImage(pictures.up)));
+        action->setIconVisibleInMenu(false);
+        b->setDefaultAction(action);
+        b->SetUpGlyph(pictures.up);
+        b->SetActiveGlyph(pictures.active);
+        b->SetDownGlyph(pictures.down);
+        b->SetGlyphsTransparent(true);
+        b->SetTransparent(true);
+        b->setFixedSize(b->sizeHint());
+        return b;
+    };
     auto imageButton = [&](QWidget* parent, const char* name, QAction* action, const QString& glyph,
                            const QColor& colour) {
-        auto* b = new QToolButton(parent);
-        b->setObjectName(QString::fromLatin1(name));
-        // The picture belongs to the item (not shown in the menu): a button takes everything from
-        // its item again whenever the item changes, so a picture of the button's own would be lost
-        // the first time rights switch the item.
-        action->setIcon(buttonIcon(glyph, colour));
-        action->setIconVisibleInMenu(false);
-        b->setDefaultAction(action); // shares enabled state, text, picture and handler with the menu item
-        b->setIconSize(QSize(40, 40));
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setAutoRaise(true);
-        b->setMinimumSize(88, 70);
-        return b;
+        return gifButton(parent, name, action, imagePictures(glyph, action->text(), colour));
     };
     auto band = [&](const QString& title) {
         auto* box = new QGroupBox(title, panel);
@@ -314,16 +375,8 @@ void TFrmMain::buildButtons() {
     QGroupBox* bottom = band(QStringLiteral("查询统计"));
     auto* links = new QVBoxLayout(bottom);
     auto link = [&](const char* name, QAction* action, const QString& caption) {
-        auto* b = new QToolButton(bottom);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setDefaultAction(action);
-        b->setText(caption);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        b->setAutoRaise(true);
+        auto* b = gifButton(bottom, name, action, linkPictures(caption));
         b->setCursor(Qt::PointingHandCursor);
-        b->setStyleSheet(
-            QStringLiteral("QToolButton { color: #1a4fa0; text-decoration: underline; border: none; }"
-                           "QToolButton:disabled { color: #9a9a9a; }"));
         links->addWidget(b);
         return b;
     };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/uLxGifButton.h"
+
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -13,7 +15,6 @@ class QLabel;
 class QMenu;
 class QMenuBar;
 class QTimer;
-class QToolButton;
 
 namespace shop {
 class Date;
@@ -62,9 +63,9 @@ public:
     QAction *NChangeOperator, *NChangePassword, *NOperatorRight, *NParameter, *NCopa, *NBackup, *NRestore,
         *NClearData;
     QAction *MenuItemContents, *NChkMenu, *N9, *N6, *MenuItemAbout;
-    QToolButton *GbtBookSet, *GbtReaderSet, *GbtReaderSortSet, *GbtBookWordSet;
-    QToolButton *GbtBorrow, *GbtReturn, *GbtOut, *GbtIn;
-    QToolButton *GbtQryBorrow, *GbtQryOut, *GbtQryIn, *GbtQryStatDlt, *GbtBorrowList1, *GbtBorrowList;
+    tLxGifButton *GbtBookSet, *GbtReaderSet, *GbtReaderSortSet, *GbtBookWordSet;
+    tLxGifButton *GbtBorrow, *GbtReturn, *GbtOut, *GbtIn;
+    tLxGifButton *GbtQryBorrow, *GbtQryOut, *GbtQryIn, *GbtQryStatDlt, *GbtBorrowList1, *GbtBorrowList;
     std::array<QLabel*, 3> StatusPanels{};
     QTimer* Timer1;
 

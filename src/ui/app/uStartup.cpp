@@ -3,6 +3,8 @@
 #include "framework/uDMData.h"
 #include "framework/uFunction.h"
 #include "uMain.h"
+#include "widgets/uLxHint.h"
+#include "widgets/uLxXPMenu.h"
 
 #include <QApplication>
 #include <QFont>
@@ -152,6 +154,10 @@ int RunProgram(QApplication& app, const QString& programDir) {
 
     TFrmMain mainWindow(dataModule);
     FrmMain = &mainWindow;
+    // Every tool-tip of the program in the flat hint window; the main window's menus and controls
+    // in the flat look (the other windows keep the standard one).
+    new TLxHint(&mainWindow);
+    (new TLxXPMenu(&mainWindow))->SetActive(true);
     // Without a window manager (a bare X server) maximising does nothing; fill the screen anyway.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         mainWindow.setGeometry(screen->availableGeometry());

@@ -64,10 +64,11 @@ TEST_F(VocabularyTest, RulesDecideWhatIsStored) {
          R"(A社|B社|O'Neil "5%" a_b\c)"},
         {"a pattern is no repeat of what it matches", "Bookpub", Op::Add, "", "A%", "", "A%|A社|B社"},
         {"as wide as the column", "Bookpub", Op::Add, "", hundred, "", "A社|B社|" + hundred},
-        {"wider than the column", "Bookpub", Op::Add, "", hundred + "y", "出版社最多100个字！", "A社|B社"},
+        {"wider than the column", "Bookpub", Op::Add, "", hundred + "y", "出版社最多只能输入100个字符!",
+         "A社|B社"},
         {"fifty Chinese characters fit a category", "Type", Op::Add, "", han50, "", "A社|B社|" + han50},
         {"a shelf position fits what a disc holds", "Bookposi", Op::Add, "", std::string(31, '9'),
-         "架位最多30个字！", "A社|B社"},
+         "架位最多只能输入30个字符!", "A社|B社"},
         {"a change keeping its own code in other case", "Types", Op::Edit, "B社", "b社", "", "A社|b社"},
         {"a change to another row's code", "Type", Op::Edit, "B社", "a社", "该光碟大类已有重码！请重新录入",
          "A社|B社"},
@@ -138,7 +139,7 @@ TEST_F(VocabularyTest, ACellTakesACodeThatFits) {
     EXPECT_EQ(ParseVocabularyCode(R"( 50%_\' )", pub).value(), R"(50%_\')");
     const auto paste = ParseVocabularyCode(std::string(10000, 'x'), pub);
     ASSERT_FALSE(paste);
-    EXPECT_EQ(paste.error().message, "出版社最多100个字！");
+    EXPECT_EQ(paste.error().message, "出版社最多只能输入100个字符!");
     EXPECT_TRUE(paste.error().isRefusal());
 }
 

@@ -197,7 +197,7 @@ private slots:
         typeCell(w, QString(10000, QLatin1Char('x')));
         key(w, Qt::Key_Return);
         QCOMPARE(boxes.shown.size(), 3);
-        QCOMPARE(boxes.shown[2].text, QStringLiteral("架位最多30个字！"));
+        QCOMPARE(boxes.shown[2].text, QStringLiteral("架位最多只能输入30个字符!"));
         QCOMPARE(at(w), QPoint(1, 0));
         QCOMPARE(shown(w.DBGrid1), (QStringList{"A-1", "B-2"}));
         QCOMPARE(stored(folder.db(), "Bookposi"), (QStringList{"A-1", "B-2"}));
@@ -291,7 +291,7 @@ private slots:
             b->button(QMessageBox::Ok)->click();
         });
         QTest::keyClick(cellEditor(w), Qt::Key_Return);
-        QCOMPARE(said, QStringLiteral("供应商最多100个字！"));
+        QCOMPARE(said, QStringLiteral("供应商最多只能输入100个字符!"));
 
         typeCell(w, QStringLiteral("金盘"));
         QTest::keyClick(cellEditor(w), Qt::Key_Return);

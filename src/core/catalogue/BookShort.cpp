@@ -12,12 +12,6 @@ namespace shop {
 
 namespace {
 
-// Characters of UTF-8 text: every byte that does not continue a character starts one.
-size_t characterCount(std::string_view s) {
-    return size_t(std::count_if(s.begin(), s.end(),
-                                [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 // The quick search box's words, and what it can hold: the wider of number and name.
 constexpr std::string_view QuickSearchTitle = "登记编号/名称";
 constexpr size_t QuickSearchMaxChars = 100;
@@ -83,14 +77,6 @@ RuleCheck checkPrice(const Value& v, std::string_view title) {
 }
 
 } // namespace
-
-RuleCheck CheckTextLength(std::string_view text, std::string_view title, size_t maxChars) {
-    if (characterCount(text) > maxChars) {
-        return std::unexpected(
-            Error::refusal(std::string(title) + "最多只能输入" + std::to_string(maxChars) + "个字符!"));
-    }
-    return {};
-}
 
 Dataset OpenBookShortList(Connection& conn, const Condition& condition) {
     const WhereClause w = BuildWhere(conn, "BookShort", condition);

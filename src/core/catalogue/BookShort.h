@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Bounds.h"
 #include "data/Conditions.h"
 #include "data/Records.h"
 
@@ -30,9 +31,6 @@ inline constexpr std::array<BookShortText, 8> BookShortTexts{{
     {"Director", "导演", 50},
     {"BookIsbn", "ISBN号", 20},
 }};
-
-// "{title}最多只能输入{n}个字符!" when `text` has more than `maxChars` characters; else nothing.
-RuleCheck CheckTextLength(std::string_view text, std::string_view title, size_t maxChars);
 
 // The register, by registration number, narrowed by `condition` (empty: every entry).
 Dataset OpenBookShortList(Connection& conn, const Condition& condition = {});

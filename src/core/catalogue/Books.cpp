@@ -16,21 +16,6 @@ int BookTextWidth(std::string_view column) {
     return 0;
 }
 
-std::string TextTooLongMessage(std::string_view title, int width) {
-    return std::string(title) + "最多只能输入" + std::to_string(width) + "个字符!";
-}
-
-size_t CharCount(std::string_view text) {
-    size_t n = 0;
-    for (char c : text) {
-        // Every byte but a UTF-8 continuation byte starts a character.
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
-            ++n;
-        }
-    }
-    return n;
-}
-
 Dataset OpenBookList(Connection& conn) {
     // The primary key's index gives the first rows by code without reading the rest.
     return conn.query("select * from Bookinfo order by Code limit ?", {Param(int64_t(BookListOpening))});

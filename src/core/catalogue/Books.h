@@ -1,7 +1,9 @@
 #pragma once
 
+#include "data/Bounds.h"
 #include "data/Conditions.h"
 #include "data/Records.h"
+#include "data/Text.h"
 
 #include <optional>
 #include <string>
@@ -26,10 +28,6 @@ inline constexpr BookText BookTexts[] = {
 };
 // The width of a text column of Bookinfo (0 for a column not listed above).
 int BookTextWidth(std::string_view column);
-// "{title}最多只能输入{width}个字符!": a text longer than its column is refused (core) or cut (boxes).
-std::string TextTooLongMessage(std::string_view title, int width);
-// Characters (not bytes) of a UTF-8 text.
-size_t CharCount(std::string_view text);
 
 // The list window opens on the first discs by code only: a shop may hold hundreds of thousands.
 inline constexpr int BookListOpening = 1000;

@@ -1,5 +1,6 @@
 #include "Vocabulary.h"
 
+#include "data/Bounds.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/Text.h"
@@ -19,21 +20,6 @@ constexpr std::array<VocabularyTable, 5> Tables{{
     {"Type", "光碟大类", 50},
     {"Types", "光碟小类", 50},
 }};
-
-// Characters of a UTF-8 text: every byte that does not continue a character starts one.
-size_t characters(std::string_view s) {
-    size_t n = 0;
-    for (const char c : s) {
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
-            ++n;
-        }
-    }
-    return n;
-}
-
-std::string tooLongMessage(std::string_view noun, size_t width) {
-    return std::string(noun) + "最多" + std::to_string(width) + "个字！";
-}
 
 } // namespace
 
@@ -58,8 +44,8 @@ Dataset OpenVocabulary(Connection& conn, const VocabularyTable& vocabulary) {
 
 Result<std::string> ParseVocabularyCode(std::string_view typed, const VocabularyTable& vocabulary) {
     std::string code = Trim(typed);
-    if (characters(code) > vocabulary.width) {
-        return std::unexpected(Error::refusal(tooLongMessage(vocabulary.noun, vocabulary.width)));
+    if (CharCount(code) > vocabulary.width) {
+        return std::unexpected(Error::refusal(TextTooLongMessage(vocabulary.noun, vocabulary.width)));
     }
     return code;
 }
@@ -75,8 +61,8 @@ RuleCheck VocabularyRules::codeCheck(Connection& conn, std::string_view code, co
     if (code.empty()) {
         return std::unexpected(Error::refusal(m_noun + "必须填写！"));
     }
-    if (characters(code) > m_vocabulary.width) {
-        return std::unexpected(Error::refusal(tooLongMessage(m_noun, m_vocabulary.width)));
+    if (CharCount(code) > m_vocabulary.width) {
+        return std::unexpected(Error::refusal(TextTooLongMessage(m_noun, m_vocabulary.width)));
     }
     const Value taken =
         conn.scalar("select 1 from " + std::string(m_vocabulary.table) + " where Code = ? and rowid is not ?",

@@ -77,6 +77,17 @@ size_t characterLength(std::string_view s, size_t at) {
 
 } // namespace
 
+std::string TextTooLongMessage(std::string_view title, size_t width) {
+    return std::string(title) + "最多只能输入" + std::to_string(width) + "个字符!";
+}
+
+Result<void> CheckTextLength(std::string_view text, std::string_view title, size_t maxChars) {
+    if (CharCount(text) > maxChars) {
+        return std::unexpected(Error::refusal(TextTooLongMessage(title, maxChars)));
+    }
+    return {};
+}
+
 std::string Excerpt(std::string_view input, size_t maxChars) {
     static constexpr std::string_view Ellipsis = "…";
     // Where each of the first maxChars characters ends; the cut keeps whole characters only.

@@ -34,6 +34,11 @@ Result<int64_t> ParseWholeNumber(std::string_view text, std::string_view title, 
 Result<Money> ParseLinePrice(std::string_view text, std::string_view title);
 
 // Operator input echoed in a message, cut to at most `maxChars` characters (UTF-8 safe) with "…" when cut.
+// "{title}最多只能输入{width}个字符!": the one wording for a text longer than its column.
+std::string TextTooLongMessage(std::string_view title, size_t width);
+// That refusal when `text` has more than `maxChars` characters; else nothing.
+Result<void> CheckTextLength(std::string_view text, std::string_view title, size_t maxChars);
+
 std::string Excerpt(std::string_view input, size_t maxChars = 20);
 
 } // namespace shop

@@ -68,4 +68,14 @@ std::string LikePrefix(std::string_view s) {
     return escapeLike(s) + "%";
 }
 
+size_t CharCount(std::string_view utf8) {
+    size_t n = 0;
+    for (const char c : utf8) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+            ++n;
+        }
+    }
+    return n;
+}
+
 } // namespace shop

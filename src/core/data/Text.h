@@ -17,5 +17,8 @@ std::string Trim(std::string_view s);
 // escape character of `s` escaped; use with "like ? escape '\'".
 std::string LikeContains(std::string_view s);
 std::string LikePrefix(std::string_view s);
+// Characters of UTF-8 text (what a column width counts): every byte that does not continue a
+// character starts one.
+size_t CharCount(std::string_view utf8);
 
 } // namespace shop

@@ -8,6 +8,7 @@
 #include "catalogue/uFindBookSort.h"
 #include "framework/uFindCode.h"
 #include "members/uFindReaderSort.h"
+#include "members/uReaderData.h"
 #include "members/uReaderTypeData.h"
 
 #include <QAction>
@@ -426,28 +427,36 @@ private slots:
         QVERIFY(dialog.SelName.isEmpty());
     }
 
-    // Pickers whose edit dialog is not built yet say so and keep their list.
-    void addWithoutItsDialogSaysSo_data() {
-        QTest::addColumn<QString>("picker");
-        QTest::newRow("member") << "FrmFindReader";
-    }
-    void addWithoutItsDialogSaysSo() {
-        QFETCH(QString, picker);
+    // The member picker's 增加 opens the member dialog in add mode; the new member is listed and
+    // current at once, ready to be chosen. Cancelling adds nobody.
+    void memberAddedThroughThePickerIsListedAtOnce() {
         ProgramFolder folder;
-        seedDiscs(folder.db());
-        seedMembers(folder.db());
-        folder.db().exec("insert into Type (Code) values ('电影')");
-        folder.db().exec("insert into Types (Code) values ('动作')");
         MessageRecorder boxes;
-        auto dialog = makePicker(picker);
-        dialog->show();
-        const QStringList before = column(dialog->DBGrid1);
-        QVERIFY(!before.isEmpty());
-        dialog->BtAdd->click();
-        QCOMPARE(boxes.shown.size(), 1);
-        QCOMPARE(boxes.shown.first().text, QStringLiteral("该功能尚未完成"));
-        QVERIFY(dialog->isVisible());
-        QCOMPARE(column(dialog->DBGrid1), before);
+        seedMembers(folder.db());
+        folder.db().exec("insert into ReaderType (Code) values ('普通')");
+        TFrmFindReader dialog;
+        showActive(dialog);
+        const QStringList before = column(dialog.DBGrid1);
+        WhenModal<TFrmReaderDataEdit>([](TFrmReaderDataEdit* d) { d->BtCancelExit->click(); });
+        dialog.BtAdd->click();
+        QCOMPARE(column(dialog.DBGrid1), before);
+
+        int mode = 0;
+        WhenModal<TFrmReaderDataEdit>([&mode](TFrmReaderDataEdit* d) {
+            mode = d->EditMode;
+            d->EditCode->setText(QStringLiteral("A001"));
+            d->EditName->setText(QStringLiteral("新会员"));
+            d->EditSort->setText(QStringLiteral("普通"));
+            d->BtSaveExit->click();
+        });
+        dialog.BtAdd->click();
+        QCOMPARE(mode, 1);
+        QVERIFY(boxes.shown.isEmpty());
+        QCOMPARE(column(dialog.DBGrid1), QStringList{"A001"} + before);
+        QCOMPARE(dialog.CurrentText("Code"), QStringLiteral("A001"));
+        dialog.BtConfirm->click();
+        QCOMPARE(dialog.SelCode, QStringLiteral("A001"));
+        QCOMPARE(dialog.SelName, QStringLiteral("新会员"));
     }
 
     void contactDialogShowsTheMemberAndMailsHim() {

@@ -15,6 +15,7 @@
 #include "catalogue/uFirstData.h"
 #include "framework/uDMData.h"
 #include "framework/uFunction.h"
+#include "members/uReaderData.h"
 #include "members/uReaderTypeData.h"
 #include "uAbout.h"
 #include "uLogin.h"
@@ -285,6 +286,7 @@ void TFrmMain::listModuleActions() {
 void TFrmMain::connectMenu() {
     // Functions whose windows are still to come say so instead of doing nothing.
     connect(NBookSet, &QAction::triggered, this, [this] { OpenChildForm<TFrmBookData>(); });
+    connect(NReaderSet, &QAction::triggered, this, [this] { OpenChildForm<TFrmReaderData>(); });
     connect(NReaderSortSet, &QAction::triggered, this, [this] { OpenChildForm<TFrmReaderTypeData>(); });
     connect(NIn, &QAction::triggered, this, [this] { OpenChildForm<TFrmBillIn>(); });
     connect(NOut, &QAction::triggered, this, [this] { OpenChildForm<TFrmBillOut>(); });
@@ -296,8 +298,8 @@ void TFrmMain::connectMenu() {
     connect(NOperatorRight, &QAction::triggered, this, [this] { ShowRightSet(this); });
     connect(NParameter, &QAction::triggered, this, [this] { ShowParameter(this); });
     for (QAction* a :
-         {NReaderSet, NBookReject, NQryBorrow, NQryOut, NQryIn, NBorrowList, NBorrowList1, NDayBorrow,
-          NDayReturn, NDayIn, NDayOut, NQryStatDlt, NQryStatTotal, NCopa, NBackup, NRestore, NClearData}) {
+         {NBookReject, NQryBorrow, NQryOut, NQryIn, NBorrowList, NBorrowList1, NDayBorrow, NDayReturn, NDayIn,
+          NDayOut, NQryStatDlt, NQryStatTotal, NCopa, NBackup, NRestore, NClearData}) {
         connect(a, &QAction::triggered, this, [] { ShowNotYetDone(); });
     }
     connect(NExit, &QAction::triggered, this, &QWidget::close);

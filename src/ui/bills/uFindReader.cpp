@@ -2,20 +2,9 @@
 
 #include "catalogue/Lookups.h"
 #include "framework/uDMData.h"
-#include "framework/uFunction.h"
+#include "members/uReaderData.h"
 
 namespace shop::ui {
-
-namespace {
-
-// The member dialog does not exist yet; when it does, run it in add mode here and return the
-// code it saved last.
-QString RunReaderAdd(QWidget* /*parent*/) {
-    ShowNotYetDone();
-    return {};
-}
-
-} // namespace
 
 TFrmFindReader::TFrmFindReader(QWidget* parent) : TFrmFindCode(parent) {
     setObjectName(QStringLiteral("FrmFindReader"));
@@ -36,7 +25,8 @@ shop::Dataset TFrmFindReader::OpenList() {
 }
 
 void TFrmFindReader::BtAddClick() {
-    RequeryList(RunReaderAdd(this));
+    // The new member is listed at once, current, so he can be picked straight away.
+    RequeryList(RunReaderEdit(this, 1));
 }
 
 } // namespace shop::ui

@@ -14,6 +14,15 @@ namespace {
 
 const char* const OpenFailed = "无法打开数据库";
 
+// The shared use lock of a file about to be opened; none where the folder takes no lock file.
+UseLock sharedUse(const std::string& path) {
+    UseLock use;
+    if (use.acquire(path, UseLock::Mode::Shared) == UseLock::Outcome::InUse) {
+        throw DbError(OpenFailed, "数据库正在维护，请稍后再试: " + path, SQLITE_BUSY);
+    }
+    return use;
+}
+
 std::string engineText(sqlite3* db, int rc) {
     if (db && sqlite3_errcode(db) != SQLITE_OK) {
         return sqlite3_errmsg(db);
@@ -176,14 +185,16 @@ void Connection::openRaw(const std::string& path, std::string_view key, int flag
     m_path = path;
 }
 
-void Connection::open(const std::string& path, std::string_view key) {
+void Connection::open(const std::string& path, std::string_view key, Use use) {
     // Without this check the engine would quietly make a new empty file.
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
         throw DbError(OpenFailed, "文件不存在: " + path, SQLITE_CANTOPEN);
     }
+    UseLock lock = use == Use::Shared ? sharedUse(path) : UseLock();
     // The program is single-threaded and a connection never leaves its thread: no per-call mutex.
     openRaw(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+    m_use = std::move(lock);
     if (!hasTable("SystemUser") || !hasTable("Bookinfo") || !hasTable("AcctInfo")) {
         close();
         throw DbError(OpenFailed, "不是本系统的数据库: " + path, SQLITE_NOTADB);
@@ -195,7 +206,9 @@ void Connection::create(const std::string& path, std::string_view key) {
     if (std::filesystem::exists(path, ec)) {
         throw DbError("数据库文件已存在", path, SQLITE_CANTOPEN);
     }
+    UseLock lock = sharedUse(path);
     openRaw(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
+    m_use = std::move(lock);
 }
 
 void Connection::finalizeCache() {
@@ -215,6 +228,7 @@ void Connection::close() {
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_path.clear();
+    m_use.release();
 }
 
 Statement Connection::prepare(std::string_view sql) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UseLock.h"
 #include "Value.h"
 
 #include <cstdint>
@@ -65,9 +66,14 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
+    // Shared: the connection holds the file's shared use lock while open (a file being maintained
+    // cannot be opened). Unlocked: for maintenance, which holds that lock alone, and for reading
+    // files that are no program's database (a backup being checked).
+    enum class Use { Shared, Unlocked };
+
     // Opens an existing shop database. A missing file, a wrong key, a file that is no database
     // and a database without the shop's tables all fail here.
-    void open(const std::string& path, std::string_view key = FixedKey);
+    void open(const std::string& path, std::string_view key = FixedKey, Use use = Use::Shared);
     // Makes a new, empty encrypted database (the companion tool builds the delivered one with it).
     void create(const std::string& path, std::string_view key = FixedKey);
     void close();
@@ -103,6 +109,7 @@ private:
 
     sqlite3* m_db = nullptr;
     std::string m_path;
+    UseLock m_use;
     std::unordered_map<std::string, std::vector<sqlite3_stmt*>> m_cache;
 };
 

@@ -18,7 +18,9 @@
 #include "members/uReaderData.h"
 #include "members/uReaderTypeData.h"
 #include "uAbout.h"
+#include "uClearData.h"
 #include "uLogin.h"
+#include "uMaintenance.h"
 
 #include <QAction>
 #include <QApplication>
@@ -297,9 +299,12 @@ void TFrmMain::connectMenu() {
     connect(NChangePassword, &QAction::triggered, this, [this] { ShowChangePassword(this); });
     connect(NOperatorRight, &QAction::triggered, this, [this] { ShowRightSet(this); });
     connect(NParameter, &QAction::triggered, this, [this] { ShowParameter(this); });
-    for (QAction* a :
-         {NBookReject, NQryBorrow, NQryOut, NQryIn, NBorrowList, NBorrowList1, NDayBorrow, NDayReturn, NDayIn,
-          NDayOut, NQryStatDlt, NQryStatTotal, NCopa, NBackup, NRestore, NClearData}) {
+    connect(NCopa, &QAction::triggered, this, [this] { DataRepair(this); });
+    connect(NBackup, &QAction::triggered, this, [this] { DataBackup(this); });
+    connect(NRestore, &QAction::triggered, this, [this] { DataRestore(this); });
+    connect(NClearData, &QAction::triggered, this, [this] { ShowClearData(this); });
+    for (QAction* a : {NBookReject, NQryBorrow, NQryOut, NQryIn, NBorrowList, NBorrowList1, NDayBorrow,
+                       NDayReturn, NDayIn, NDayOut, NQryStatDlt, NQryStatTotal}) {
         connect(a, &QAction::triggered, this, [] { ShowNotYetDone(); });
     }
     connect(NExit, &QAction::triggered, this, &QWidget::close);

@@ -24,7 +24,7 @@ TMDIBaseQuery::TMDIBaseQuery(QWidget* parent) : TFrmBase(parent), DataSource1(ne
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
-    resize(820, 540);
+    resize(980, 600);
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(4, 4, 4, 4);
     main->setSpacing(4);
@@ -146,6 +146,7 @@ void TMDIBaseQuery::BuildColumns(bool withTotals) {
     DataSource1->setColumns(std::move(cols));
     DataSource1->setDataset(ADOQueryBill.isOpen() ? &ADOQueryBill : nullptr);
     ApplyGridColumns(DBGridEh1, *DataSource1);
+    selectFirstRow();
     m_footerOn = withTotals && !DataSource1->columns().empty();
     RefreshFooter();
     DBGridEh1->setEnabled(true);
@@ -166,11 +167,16 @@ bool TMDIBaseQuery::OpenResult(const shop::QueryStatement& statement) {
 
 void TMDIBaseQuery::ShowResult() {
     DataSource1->setDataset(&ADOQueryBill);
+    selectFirstRow();
+    LbQty->setText(QString::number(ADOQueryBill.isOpen() ? ADOQueryBill.recordCount() : 0));
+    RefreshFooter();
+}
+
+void TMDIBaseQuery::selectFirstRow() {
+    // A fresh result or grid starts on its first row (the row 查看明细 and the like work on).
     if (DataSource1->rowCount() > 0 && DataSource1->columnCount() > 0) {
         DBGridEh1->setCurrentIndex(DataSource1->index(0, 0));
     }
-    LbQty->setText(QString::number(ADOQueryBill.isOpen() ? ADOQueryBill.recordCount() : 0));
-    RefreshFooter();
 }
 
 void TMDIBaseQuery::RefreshFooter() {

@@ -94,6 +94,7 @@ private:
     // The grid's columns from the layout (or, without one, the result's fields as they come).
     void BuildColumns(bool withTotals);
     void ShowResult();
+    void selectFirstRow();
     void RefreshFooter();
     void SetPrintHeader();
 

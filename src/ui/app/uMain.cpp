@@ -17,6 +17,9 @@
 #include "framework/uFunction.h"
 #include "members/uReaderData.h"
 #include "members/uReaderTypeData.h"
+#include "queries/uQryBorrow.h"
+#include "queries/uQryDayBorrow.h"
+#include "queries/uQryDayLent.h"
 #include "uAbout.h"
 #include "uClearData.h"
 #include "uLogin.h"
@@ -303,8 +306,11 @@ void TFrmMain::connectMenu() {
     connect(NBackup, &QAction::triggered, this, [this] { DataBackup(this); });
     connect(NRestore, &QAction::triggered, this, [this] { DataRestore(this); });
     connect(NClearData, &QAction::triggered, this, [this] { ShowClearData(this); });
-    for (QAction* a : {NBookReject, NQryBorrow, NQryOut, NQryIn, NBorrowList, NBorrowList1, NDayBorrow,
-                       NDayReturn, NDayIn, NDayOut, NQryStatDlt, NQryStatTotal}) {
+    connect(NQryBorrow, &QAction::triggered, this, [this] { TFrmQryBorrow::Execute(this); });
+    connect(NDayBorrow, &QAction::triggered, this, [this] { TFrmQryDayBorrow::Execute(this); });
+    connect(NDayReturn, &QAction::triggered, this, [this] { TFrmQryDayLent::Execute(this); });
+    for (QAction* a : {NBookReject, NQryOut, NQryIn, NBorrowList, NBorrowList1, NDayIn, NDayOut, NQryStatDlt,
+                       NQryStatTotal}) {
         connect(a, &QAction::triggered, this, [] { ShowNotYetDone(); });
     }
     connect(NExit, &QAction::triggered, this, &QWidget::close);

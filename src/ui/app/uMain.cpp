@@ -11,6 +11,7 @@
 #include "bills/uBookExceedList.h"
 #include "bills/uReturnBill.h"
 #include "catalogue/uBookData.h"
+#include "catalogue/uBookReject.h"
 #include "catalogue/uBookShort.h"
 #include "catalogue/uFirstData.h"
 #include "framework/uDMData.h"
@@ -292,12 +293,13 @@ void TFrmMain::connectMenu() {
     connect(NReturn, &QAction::triggered, this, [this] { OpenChildForm<TFrmReturnBill>(); });
     connect(NBookWordSet, &QAction::triggered, this, [this] { OpenChildForm<TFrmFirstData>(); });
     connect(NBookShort, &QAction::triggered, this, [this] { OpenChildForm<TFrmBookShortData>(); });
+    connect(NBookReject, &QAction::triggered, this, [this] { OpenChildForm<TFrmBookRejectData>(); });
     connect(NChangePassword, &QAction::triggered, this, [this] { ShowChangePassword(this); });
     connect(NOperatorRight, &QAction::triggered, this, [this] { ShowRightSet(this); });
     connect(NParameter, &QAction::triggered, this, [this] { ShowParameter(this); });
     for (QAction* a :
-         {NReaderSet, NBookReject, NQryBorrow, NQryOut, NQryIn, NBorrowList, NBorrowList1, NDayBorrow,
-          NDayReturn, NDayIn, NDayOut, NQryStatDlt, NQryStatTotal, NCopa, NBackup, NRestore, NClearData}) {
+         {NReaderSet, NQryBorrow, NQryOut, NQryIn, NBorrowList, NBorrowList1, NDayBorrow, NDayReturn, NDayIn,
+          NDayOut, NQryStatDlt, NQryStatTotal, NCopa, NBackup, NRestore, NClearData}) {
         connect(a, &QAction::triggered, this, [] { ShowNotYetDone(); });
     }
     connect(NExit, &QAction::triggered, this, &QWidget::close);

@@ -228,6 +228,7 @@ private slots:
             QCOMPARE(d->EditBName->text(), QStringLiteral("英雄"));
             QCOMPARE(d->EditRName->text(), QStringLiteral("张三"));
             QCOMPARE(d->EditQty->text(), QStringLiteral("2"));
+            QCOMPARE(d->EditRejectsum->text(), QStringLiteral("24.00"));
             QCOMPARE(d->DTPRejectDate->date(), QDate(2024, 3, 1));
             for (QLineEdit* box : {d->EditRcode, d->EditBCode, d->EditPrice, d->EditQty, d->EditRejectsum})
                 QVERIFY(box->isReadOnly());

@@ -106,7 +106,7 @@ TFrmBookRejectData::TFrmBookRejectData(QWidget* parent) : TMDIBaseData(parent) {
     connect(SbtFind, &QPushButton::clicked, this, [this] { RunGuarded([this] { SbtFindClick(); }); });
     connect(SbtBook, &QToolButton::clicked, this, [this] { SbtBookClick(); });
     connect(SbtReader, &QToolButton::clicked, this, [this] { SbtReaderClick(); });
-    resize(860, 520);
+    resize(960, 520);
 }
 
 void TFrmBookRejectData::InitForm() {
@@ -278,8 +278,10 @@ void TFrmBookRejectDataEdit::ShowReadOnly() {
     DTPRejectDate->setDate(ToQDate(date.value_or(DMData->session().SysDate)));
     DTPRejectDate->setReadOnly(true);
     for (QLineEdit* box : {EditRcode, EditBCode, EditPrice, EditQty, EditRejectsum, DBEdit1}) {
-        box->setReadOnly(true);
+        shownOnly(box);
     }
+    ShowMoney(EditPrice, AdoqEdit.field("Price").asMoney());
+    ShowMoney(EditRejectsum, AdoqEdit.field("Finesum").asMoney());
     SpeedButton1->setEnabled(false);
     SpeedButton3->setEnabled(false);
     BtSaveAdd->setVisible(false);

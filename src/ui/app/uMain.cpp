@@ -11,6 +11,7 @@
 #include "bills/uBookExceedList.h"
 #include "bills/uReturnBill.h"
 #include "catalogue/uBookData.h"
+#include "catalogue/uBookReject.h"
 #include "catalogue/uBookShort.h"
 #include "catalogue/uFirstData.h"
 #include "framework/uDMData.h"
@@ -299,6 +300,7 @@ void TFrmMain::connectMenu() {
     connect(NReturn, &QAction::triggered, this, [this] { OpenChildForm<TFrmReturnBill>(); });
     connect(NBookWordSet, &QAction::triggered, this, [this] { OpenChildForm<TFrmFirstData>(); });
     connect(NBookShort, &QAction::triggered, this, [this] { OpenChildForm<TFrmBookShortData>(); });
+    connect(NBookReject, &QAction::triggered, this, [this] { OpenChildForm<TFrmBookRejectData>(); });
     connect(NChangePassword, &QAction::triggered, this, [this] { ShowChangePassword(this); });
     connect(NOperatorRight, &QAction::triggered, this, [this] { ShowRightSet(this); });
     connect(NParameter, &QAction::triggered, this, [this] { ShowParameter(this); });
@@ -309,8 +311,8 @@ void TFrmMain::connectMenu() {
     connect(NQryBorrow, &QAction::triggered, this, [this] { TFrmQryBorrow::Execute(this); });
     connect(NDayBorrow, &QAction::triggered, this, [this] { TFrmQryDayBorrow::Execute(this); });
     connect(NDayReturn, &QAction::triggered, this, [this] { TFrmQryDayLent::Execute(this); });
-    for (QAction* a : {NBookReject, NQryOut, NQryIn, NBorrowList, NBorrowList1, NDayIn, NDayOut, NQryStatDlt,
-                       NQryStatTotal}) {
+    for (QAction* a :
+         {NQryOut, NQryIn, NBorrowList, NBorrowList1, NDayIn, NDayOut, NQryStatDlt, NQryStatTotal}) {
         connect(a, &QAction::triggered, this, [] { ShowNotYetDone(); });
     }
     connect(NExit, &QAction::triggered, this, &QWidget::close);

@@ -1,0 +1,81 @@
+#include "SalesQueries.h"
+
+#include "data/Connection.h"
+
+namespace shop {
+
+namespace {
+
+Condition periodBillCondition(const Date& from, const Date& to, const char* partyColumn,
+                              std::string_view party, std::string_view billNo) {
+    Condition c;
+    c.between("Dates", from, to);
+    c.contains(partyColumn, party);
+    c.contains("BillNo", billNo);
+    return c;
+}
+
+// One row per bill of the view: the quantities and amounts of its lines summed. The group keys
+// lead with the bill number, so the grouping already delivers the bill order.
+QueryStatement billsSql(Connection& conn, std::string_view view, const std::string& headerColumns,
+                        const Condition& condition) {
+    WhereClause where = BuildWhere(conn, view, condition);
+    return {"select BillNo, Dates, sum(Quantity) as TotalQty, sum(Sums) as Sums, " + headerColumns +
+                " from " + std::string(view) + where.where() + " group by BillNo, Dates, " + headerColumns +
+                " order by BillNo",
+            std::move(where.params)};
+}
+
+QueryStatement linesSql(std::string_view table, std::string_view billNo) {
+    return {"select a.Code as code, b.Name as Name, a.Billno as BillNo, a.Price as price, a.Sums as sums,"
+            " a.Quantity as Quantity, a.ReMarks as Remarks from " +
+                std::string(table) +
+                " a left join Bookinfo b on b.Code = a.Code where a.Billno = ? order by a.rowid",
+            {Param(billNo)}};
+}
+
+QueryStatement daySql(std::string_view view, const Date& day) {
+    return {"select * from " + std::string(view) + " where Dates = ? order by BillNo", {Param(day)}};
+}
+
+} // namespace
+
+Dataset OpenQuery(Connection& conn, const QueryStatement& statement) {
+    return conn.query(statement.sql, statement.params);
+}
+
+Condition StockInCondition(const Date& from, const Date& to, std::string_view supplier,
+                           std::string_view billNo) {
+    return periodBillCondition(from, to, "Supplier", supplier, billNo);
+}
+
+Condition SalesCondition(const Date& from, const Date& to, std::string_view memberCode,
+                         std::string_view billNo) {
+    return periodBillCondition(from, to, "Rcode", memberCode, billNo);
+}
+
+QueryStatement StockInBillsSql(Connection& conn, const Condition& condition) {
+    return billsSql(conn, "QryIn", "Supplier", condition);
+}
+
+QueryStatement SalesBillsSql(Connection& conn, const Condition& condition) {
+    return billsSql(conn, "QryOut", "Rcode, RName", condition);
+}
+
+QueryStatement StockInLinesSql(std::string_view billNo) {
+    return linesSql("DetailIn", billNo);
+}
+
+QueryStatement SalesLinesSql(std::string_view billNo) {
+    return linesSql("DetailOut", billNo);
+}
+
+QueryStatement DayStockInSql(const Date& day) {
+    return daySql("QryIn", day);
+}
+
+QueryStatement DaySalesSql(const Date& day) {
+    return daySql("QryOut", day);
+}
+
+} // namespace shop

@@ -1,5 +1,6 @@
 #include "TestDb.h"
 
+#include "data/Error.h"
 #include "queries/SalesQueries.h"
 
 #include <string>
@@ -58,11 +59,11 @@ const Date March1{2006, 3, 1};
 const Date March31{2006, 3, 31};
 
 TEST_F(SalesQueriesTest, StockInBillIsOneRowWithItsLinesSummed) {
-    const Rows bills = rows(StockInBillsSql(db, StockInCondition(March1, March31, "", "")),
+    const Rows bills = rows(StockInBillsSql(StockInCondition(March1, March31, "", "")),
                             {"BillNo", "Dates", "TotalQty", "Sums", "Supplier"});
     EXPECT_EQ(bills, (Rows{"JH060301001|2006-03-01|5|55|华纳", "JH060315001|2006-03-15|1|8|O'Brien 100%"}));
 
-    Dataset ds = OpenQuery(db, StockInBillsSql(db, StockInCondition(March1, March31, "", "")));
+    Dataset ds = OpenQuery(db, StockInBillsSql(StockInCondition(March1, March31, "", "")));
     EXPECT_EQ(ds.field("Sums").asMoney().toString(), "55.00");
 
     // The same bill's two lines in the day's list and in its detail, in the order they were entered.
@@ -77,7 +78,7 @@ TEST_F(SalesQueriesTest, StockInBillIsOneRowWithItsLinesSummed) {
 }
 
 TEST_F(SalesQueriesTest, SaleIsOneRowWithItsMemberAndItsLinesInTheDetail) {
-    EXPECT_EQ(rows(SalesBillsSql(db, SalesCondition(March1, March31, "", "")),
+    EXPECT_EQ(rows(SalesBillsSql(SalesCondition(March1, March31, "", "")),
                    {"BillNo", "Dates", "TotalQty", "Sums", "Rcode", "RName"}),
               (Rows{"XS060301001|2006-03-01|3|51|M01|王芳", "XS060301002|2006-03-01|1|12||",
                     "XS060310001|2006-03-10|1|16|M101|李强", "XS060320001|2006-03-20|1|18|M2|赵敏"}));
@@ -138,11 +139,16 @@ TEST_F(SalesQueriesTest, ConditionsSelectTheBillsTheirBoxesDescribe) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QueryStatement st = c.sales
-                                      ? SalesBillsSql(db, SalesCondition(c.from, c.to, c.party, c.bill))
-                                      : StockInBillsSql(db, StockInCondition(c.from, c.to, c.party, c.bill));
+        const QueryStatement st = c.sales ? SalesBillsSql(SalesCondition(c.from, c.to, c.party, c.bill))
+                                          : StockInBillsSql(StockInCondition(c.from, c.to, c.party, c.bill));
         EXPECT_EQ(billNumbers(st), c.expected);
     }
+}
+
+TEST_F(SalesQueriesTest, ConditionOnAColumnTheDialogsDoNotOfferIsRefused) {
+    EXPECT_THROW(StockInBillsSql(Condition().contains("Rcode", "M01")), DbError);
+    EXPECT_THROW(SalesBillsSql(Condition().contains("Supplier", "华纳")), DbError);
+    EXPECT_THROW(SalesBillsSql(Condition().contains("Rcode; drop table BookOut", "x")), DbError);
 }
 
 TEST_F(SalesQueriesTest, DailyListsTakeTheBillsOfExactlyThatDay) {
@@ -172,9 +178,8 @@ TEST_F(SalesQueriesTest, DailyListsTakeTheBillsOfExactlyThatDay) {
 TEST_F(SalesQueriesTest, BillWhoseDiscOrMemberIsGoneIsStillListed) {
     db.exec("delete from Bookinfo where Code = 'D1'");
     db.exec("delete from Readerinfo where Code = 'M01'");
-    EXPECT_EQ(
-        rows(SalesBillsSql(db, SalesCondition(March1, March1, "M01", "")), {"BillNo", "TotalQty", "RName"}),
-        (Rows{"XS060301001|3|"}));
+    EXPECT_EQ(rows(SalesBillsSql(SalesCondition(March1, March1, "M01", "")), {"BillNo", "TotalQty", "RName"}),
+              (Rows{"XS060301001|3|"}));
     EXPECT_EQ(rows(StockInLinesSql("JH060301001"), {"code", "Name"}), (Rows{"D1|", "D2|天空之城"}));
 }
 

@@ -16,10 +16,11 @@ Condition periodBillCondition(const Date& from, const Date& to, const char* part
 }
 
 // One row per bill of the view: the quantities and amounts of its lines summed. The group keys
-// lead with the bill number, so the grouping already delivers the bill order.
-QueryStatement billsSql(Connection& conn, std::string_view view, const std::string& headerColumns,
+// lead with the bill number, so the grouping already delivers the bill order. The condition may
+// name the columns the dialogs filter on; the list is ours, so no look at the view is needed.
+QueryStatement billsSql(std::string_view view, const std::string& headerColumns, const char* partyColumn,
                         const Condition& condition) {
-    WhereClause where = BuildWhere(conn, view, condition);
+    WhereClause where = BuildWhere(condition, {"Dates", partyColumn, "BillNo"});
     return {"select BillNo, Dates, sum(Quantity) as TotalQty, sum(Sums) as Sums, " + headerColumns +
                 " from " + std::string(view) + where.where() + " group by BillNo, Dates, " + headerColumns +
                 " order by BillNo",
@@ -54,12 +55,12 @@ Condition SalesCondition(const Date& from, const Date& to, std::string_view memb
     return periodBillCondition(from, to, "Rcode", memberCode, billNo);
 }
 
-QueryStatement StockInBillsSql(Connection& conn, const Condition& condition) {
-    return billsSql(conn, "QryIn", "Supplier", condition);
+QueryStatement StockInBillsSql(const Condition& condition) {
+    return billsSql("QryIn", "Supplier", "Supplier", condition);
 }
 
-QueryStatement SalesBillsSql(Connection& conn, const Condition& condition) {
-    return billsSql(conn, "QryOut", "Rcode, RName", condition);
+QueryStatement SalesBillsSql(const Condition& condition) {
+    return billsSql("QryOut", "Rcode, RName", "Rcode", condition);
 }
 
 QueryStatement StockInLinesSql(std::string_view billNo) {

@@ -31,11 +31,12 @@ Condition SalesCondition(const Date& from, const Date& to, std::string_view memb
                          std::string_view billNo);
 
 // One row per stock-in bill, in bill-number order: BillNo, Dates, TotalQty (copies on the bill),
-// Sums (its amount), Supplier. The condition names columns of QryIn.
-QueryStatement StockInBillsSql(Connection& conn, const Condition& condition);
+// Sums (its amount), Supplier. The condition names Dates, Supplier or BillNo; another column is a
+// fault of the caller's and throws DbError.
+QueryStatement StockInBillsSql(const Condition& condition);
 // One row per sales bill, in bill-number order: BillNo, Dates, TotalQty, Sums, Rcode, RName. The
-// condition names columns of QryOut.
-QueryStatement SalesBillsSql(Connection& conn, const Condition& condition);
+// condition names Dates, Rcode or BillNo.
+QueryStatement SalesBillsSql(const Condition& condition);
 
 // The lines of one bill in the order they were entered: code, Name, BillNo, price, sums,
 // Quantity, Remarks. An empty number (no bill chosen) lists nothing.

@@ -3,6 +3,7 @@
 #include "TestDb.h"
 
 #include "bills/Rental.h"
+#include "bills/Return.h"
 #include "data/Session.h"
 
 #include <string>
@@ -61,6 +62,17 @@ protected:
         auto saved = SaveRental(db, session, ds, member, paid);
         EXPECT_TRUE(saved) << (saved ? "" : saved.error().display());
         return saved ? saved->billNo : std::string();
+    }
+
+    // The lines still out of a bill, with the given rows (0-based, in bill order) ticked.
+    Dataset ticked(const std::string& billNo, std::initializer_list<int> rows) {
+        Dataset ds = OpenReturnLines(db, billNo);
+        for (int r : rows) {
+            ds.moveTo(r);
+            ds.setField("IsBack", true);
+            ds.post();
+        }
+        return ds;
     }
 
     int64_t intOf(const std::string& sql, std::initializer_list<Param> params = {}) {

@@ -8,16 +8,6 @@ namespace {
 
 class ReturnTest : public RentalFixture {
 protected:
-    // The lines still out of a bill, with the given rows (0-based, in bill order) ticked.
-    Dataset ticked(const std::string& billNo, std::initializer_list<int> rows) {
-        Dataset ds = OpenReturnLines(db, billNo);
-        for (int r : rows) {
-            ds.moveTo(r);
-            ds.setField("IsBack", true);
-            ds.post();
-        }
-        return ds;
-    }
     std::string rentOn(const Date& date, const std::string& member,
                        const std::vector<std::pair<std::string, int>>& items, Money paid = Money()) {
         const Date keep = session.SysDate;

@@ -7,6 +7,7 @@
 #include "bills/uReaderDetail.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
+#include "queries/uQryBorrow.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -555,8 +556,8 @@ private slots:
         QCOMPARE(folder.textOf("select SortCode from Readerinfo where Code = 'M1'"), QStringLiteral("银卡"));
     }
 
-    // 会员资料 shows the member's contact with his three telephone lines; 租借查询 is not there yet.
-    // Without a member neither does anything.
+    // 会员资料 shows the member's contact with his three telephone lines; 租借查询 opens the rental
+    // query. Without a member neither does anything.
     void memberButtons() {
         RentalFolder folder;
         MessageRecorder boxes;
@@ -578,8 +579,14 @@ private slots:
         QCOMPARE(name, QStringLiteral("王芳"));
         QCOMPARE(phones, (QStringList{QStringLiteral("电话(日):010-1"), QStringLiteral("电话(夜):010-2"),
                                       QStringLiteral("手机:13900000001")}));
+        QString opened;
+        WhenModal<TFrmQryBorrow>([&](TFrmQryBorrow* q) {
+            opened = q->windowTitle();
+            q->BtExit->click();
+        });
         w.BtRentFind->click();
-        QCOMPARE(texts(boxes), QStringList{QStringLiteral("该功能尚未完成")});
+        QCOMPARE(opened, QStringLiteral("借还查询"));
+        QVERIFY(boxes.shown.isEmpty());
     }
 };
 

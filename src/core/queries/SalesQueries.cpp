@@ -1,6 +1,6 @@
 #include "SalesQueries.h"
 
-#include "data/Connection.h"
+#include <string>
 
 namespace shop {
 
@@ -40,10 +40,6 @@ QueryStatement daySql(std::string_view view, const Date& day) {
 }
 
 } // namespace
-
-Dataset OpenQuery(Connection& conn, const QueryStatement& statement) {
-    return conn.query(statement.sql, statement.params);
-}
 
 Condition StockInCondition(const Date& from, const Date& to, std::string_view supplier,
                            std::string_view billNo) {

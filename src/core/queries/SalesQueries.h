@@ -1,25 +1,12 @@
 #pragma once
 
+#include "Queries.h"
 #include "data/Conditions.h"
-#include "data/Dataset.h"
 #include "data/Date.h"
 
-#include <string>
 #include <string_view>
-#include <vector>
 
 namespace shop {
-
-class Connection;
-
-// A read-only statement of a query window with its bound values, ready to open.
-struct QueryStatement {
-    std::string sql;
-    std::vector<Param> params;
-};
-
-// Runs a query window's statement; all rows are fetched.
-Dataset OpenQuery(Connection& conn, const QueryStatement& statement);
 
 // The stock-in query's condition: bills dated from `from` to `to` (both included) whose supplier
 // and bill number contain the texts typed (a blank box restricts nothing; a quote, % or _ is

@@ -10,6 +10,9 @@
 #include "framework/uDMData.h"
 #include "framework/uFunction.h"
 #include "members/uReaderTypeData.h"
+#include "queries/uQryBorrow.h"
+#include "queries/uQryDayBorrow.h"
+#include "queries/uQryDayLent.h"
 #include "uAbout.h"
 #include "uLogin.h"
 
@@ -228,10 +231,13 @@ void TFrmMain::connectMenu() {
     connect(NOut, &QAction::triggered, this, [this] { OpenChildForm<TFrmBillOut>(); });
     connect(NBorrow, &QAction::triggered, this, [this] { OpenChildForm<TFrmBillBorrow>(); });
     connect(NReturn, &QAction::triggered, this, [this] { OpenChildForm<TFrmReturnBill>(); });
-    for (QAction* a : {NBookWordSet, NBookSet, NReaderSet,  NBookReject,   NBookShort,      NQryBorrow,
-                       NQryOut,      NQryIn,   NBorrowList, NBorrowList1,  NDayBorrow,      NDayReturn,
-                       NDayIn,       NDayOut,  NQryStatDlt, NQryStatTotal, NChangePassword, NOperatorRight,
-                       NParameter,   NCopa,    NBackup,     NRestore,      NClearData}) {
+    connect(NQryBorrow, &QAction::triggered, this, [this] { TFrmQryBorrow::Execute(this); });
+    connect(NDayBorrow, &QAction::triggered, this, [this] { TFrmQryDayBorrow::Execute(this); });
+    connect(NDayReturn, &QAction::triggered, this, [this] { TFrmQryDayLent::Execute(this); });
+    for (QAction* a :
+         {NBookWordSet,   NBookSet,     NReaderSet, NBookReject, NBookShort,  NQryOut,       NQryIn,
+          NBorrowList,    NBorrowList1, NDayIn,     NDayOut,     NQryStatDlt, NQryStatTotal, NChangePassword,
+          NOperatorRight, NParameter,   NCopa,      NBackup,     NRestore,    NClearData}) {
         connect(a, &QAction::triggered, this, [] { ShowNotYetDone(); });
     }
     connect(NExit, &QAction::triggered, this, &QWidget::close);

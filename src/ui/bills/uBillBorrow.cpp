@@ -5,6 +5,7 @@
 #include "framework/uAdapters.h"
 #include "framework/uDMData.h"
 #include "framework/uFunction.h"
+#include "queries/uQryBorrow.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -262,9 +263,13 @@ void TFrmBillBorrow::SbtReaderClick() {
 }
 
 void TFrmBillBorrow::BtRentFindClick() {
-    if (!EditReader->text().trimmed().isEmpty()) {
-        ShowNotYetDone();
+    const QString member = EditReader->text().trimmed();
+    if (member.isEmpty()) {
+        return;
     }
+    // The member's rentals of the business date's month so far.
+    const shop::Date to = DMData->session().SysDate;
+    TFrmQryBorrow::ExecuteForMember(this, member, to.addDays(1 - int(to.day())), to);
 }
 
 bool TFrmBillBorrow::eventFilter(QObject* watched, QEvent* event) {

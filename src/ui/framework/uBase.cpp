@@ -32,6 +32,19 @@ QToolButton* MakeToolButton(QWidget* parent, const char* name, const QString& ca
     return b;
 }
 
+QMenu* MakeDropDown(QToolButton* button) {
+    auto* menu = new QMenu(button);
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    return menu;
+}
+
+QAction* MakeMenuItem(QMenu* menu, const char* name, const QString& caption) {
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(QString::fromLatin1(name));
+    return item;
+}
+
 QToolButton* MakePickButton(QWidget* parent, const char* name) {
     auto* b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));

@@ -25,6 +25,10 @@ QFrame* MakePanel(QWidget* parent, const char* name);
 QLabel* MakeCaptionLabel(QWidget* parent);
 // The "…" button beside a box that opens its picker; the box keeps the focus (+ and F5 open it too).
 QToolButton* MakePickButton(QWidget* parent, const char* name);
+// The drop-down menu of a tool button, opened by a plain click (press and release) at it.
+QMenu* MakeDropDown(QToolButton* button);
+// A named item of a menu.
+QAction* MakeMenuItem(QMenu* menu, const char* name, const QString& caption);
 
 // The base of every window: InitForm on every show, Esc closes.
 class TFrmBase : public QDialog {

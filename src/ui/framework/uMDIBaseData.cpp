@@ -74,25 +74,14 @@ TMDIBaseData::TMDIBaseData(QWidget* parent) : TFrmBase(parent), DataModel(new TD
                                  QStringLiteral("调整表格大小及显示控制,快捷键[Alt+I]"));
     BtExit = MakeToolButton(ToolBar1, "BtExit", QStringLiteral("关闭(E)"),
                             QStringLiteral("退出本窗口,快捷键[Alt+E]"));
-    PopupPrint = new QMenu(BtPrint);
-    NPreview = PopupPrint->addAction(QStringLiteral("报表预览"));
-    NPrint = PopupPrint->addAction(QStringLiteral("报表打印"));
-    NDesign = PopupPrint->addAction(QStringLiteral("报表设计"));
-    NExcel = PopupPrint->addAction(QStringLiteral("导入Excel"));
-    PopupInterface = new QMenu(BtInterface);
-    N1 = PopupInterface->addAction(QStringLiteral("保存界面"));
-    N2 = PopupInterface->addAction(QStringLiteral("显示控制"));
-    NPreview->setObjectName(QStringLiteral("NPreview"));
-    NPrint->setObjectName(QStringLiteral("NPrint"));
-    NDesign->setObjectName(QStringLiteral("NDesign"));
-    NExcel->setObjectName(QStringLiteral("NExcel"));
-    N1->setObjectName(QStringLiteral("N1"));
-    N2->setObjectName(QStringLiteral("N2"));
-    // The two drop-downs open on a plain click (press and release) at the button.
-    BtPrint->setMenu(PopupPrint);
-    BtPrint->setPopupMode(QToolButton::InstantPopup);
-    BtInterface->setMenu(PopupInterface);
-    BtInterface->setPopupMode(QToolButton::InstantPopup);
+    PopupPrint = MakeDropDown(BtPrint);
+    NPreview = MakeMenuItem(PopupPrint, "NPreview", QStringLiteral("报表预览"));
+    NPrint = MakeMenuItem(PopupPrint, "NPrint", QStringLiteral("报表打印"));
+    NDesign = MakeMenuItem(PopupPrint, "NDesign", QStringLiteral("报表设计"));
+    NExcel = MakeMenuItem(PopupPrint, "NExcel", QStringLiteral("导入Excel"));
+    PopupInterface = MakeDropDown(BtInterface);
+    N1 = MakeMenuItem(PopupInterface, "N1", QStringLiteral("保存界面"));
+    N2 = MakeMenuItem(PopupInterface, "N2", QStringLiteral("显示控制"));
     for (QToolButton* b : {BtHelp, BtAdd, BtEdit, BtDelete, BtFind, BtPrint, BtInterface, BtExit}) {
         bar->addWidget(b);
     }
@@ -148,10 +137,7 @@ void TMDIBaseData::BuildColumns() {
         g.kind = ColumnKind(g.field);
     }
     // Moved columns come back to their places with the rebuilt grid.
-    QHeaderView* header = DBGrid1->horizontalHeader();
-    for (int visual = 0; visual < header->count(); ++visual) {
-        header->moveSection(header->visualIndex(visual), visual);
-    }
+    ResetColumnOrder(DBGrid1);
     DataModel->setColumns(std::move(cols));
     ApplyGridColumns(DBGrid1, *DataModel);
 }
@@ -259,20 +245,7 @@ void TMDIBaseData::BtDeleteClick() {
 }
 
 void TMDIBaseData::N1Click() {
-    std::vector<std::pair<std::string, int>> screen;
-    QHeaderView* header = DBGrid1->horizontalHeader();
-    for (int visual = 0; visual < header->count(); ++visual) {
-        const int logical = header->logicalIndex(visual);
-        if (DBGrid1->isColumnHidden(logical)) {
-            continue;
-        }
-        screen.emplace_back(DataModel->columns()[size_t(logical)].field.toStdString(),
-                            DBGrid1->columnWidth(logical));
-    }
-    if (const auto saved = shop::SaveLayout(DMData->ADOConnection1(), TableCode.toStdString(), screen);
-        !saved) {
-        ShowError(QString::fromStdString(saved.error().display()));
-    }
+    SaveGridLayout(DBGrid1, *DataModel, TableCode);
 }
 
 void TMDIBaseData::N2Click() {

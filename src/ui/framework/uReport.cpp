@@ -52,16 +52,6 @@ QString integerText(shop::Money m) {
     return QString::number(m.roundedToYuan());
 }
 
-// The printing face is pinned: the fallback would pick Japanese glyph forms.
-QFont reportFont(double pointSize, bool bold) {
-    QFont font(QStringLiteral("Noto Sans CJK SC"));
-    font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans CJK")});
-    font.setPointSizeF(pointSize);
-    font.setBold(bold);
-    font.setStyleStrategy(QFont::PreferAntialias);
-    return font;
-}
-
 Qt::Alignment qtAlign(ReportAlign align) {
     switch (align) {
     case ReportAlign::Center:
@@ -254,6 +244,15 @@ QString ReportOutputFolder() {
         return folder;
     }
     return QDir::tempPath();
+}
+
+QFont ReportFont(double pointSize, bool bold) {
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans CJK")});
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    font.setStyleStrategy(QFont::PreferAntialias);
+    return font;
 }
 
 // The layout -------------------------------------------------------------------------------------
@@ -793,11 +792,11 @@ private:
 
 } // namespace
 
-bool TReport::Render(QPagedPaintDevice& device) const {
-    return renderPages(device, [&device] { return device.newPage(); });
+bool TPagedPrint::Render(QPagedPaintDevice& device) const {
+    return RenderPages(device, [&device] { return device.newPage(); });
 }
 
-bool TReport::renderPages(QPaintDevice& device, const std::function<bool()>& newPage) const {
+bool TReport::RenderPages(QPaintDevice& device, const std::function<bool()>& newPage) const {
     QPainter p;
     if (!p.begin(&device)) {
         return false;
@@ -815,10 +814,10 @@ bool TReport::renderPages(QPaintDevice& device, const std::function<bool()>& new
     return p.end();
 }
 
-std::vector<std::vector<ReportText>> TReport::DrawnTexts() const {
-    const QRectF paint = m_layout.pageLayout().paintRect(QPageLayout::Millimeter);
+std::vector<std::vector<ReportText>> TPagedPrint::DrawnTexts() const {
+    const QRectF paint = PrintPageLayout().paintRect(QPageLayout::Millimeter);
     TextRecorderDevice device(paint.size());
-    if (!renderPages(device, [&device] {
+    if (!RenderPages(device, [&device] {
             device.newPage();
             return true;
         })) {
@@ -853,14 +852,14 @@ void TReport::paintPage(QPainter& p, const Geometry& g, double k, const PagePlan
     // Title band: centred lines.
     double y = 0;
     for (size_t i = 0; i < l.title.size(); ++i) {
-        p.setFont(reportFont(l.title[i].pointSize, l.title[i].bold));
+        p.setFont(ReportFont(l.title[i].pointSize, l.title[i].bold));
         drawText(rect(0, y, g.width, g.titleHeights[i]), expand(l.title[i].text, pageNo, pageCount),
                  Qt::AlignHCenter);
         y += g.titleHeights[i];
     }
 
     // Header band: "label value" cells, perRow to a row.
-    p.setFont(reportFont(l.fontSize, false));
+    p.setFont(ReportFont(l.fontSize, false));
     if (!l.headerFields.empty()) {
         const int perRow = std::max(1, l.headerPerRow);
         const double cellWidth = g.width / perRow;
@@ -878,7 +877,7 @@ void TReport::paintPage(QPainter& p, const Geometry& g, double k, const PagePlan
 
     // Line table: column titles on every page, then this page's rows.
     y = g.tableTop;
-    p.setFont(reportFont(l.fontSize, true));
+    p.setFont(ReportFont(l.fontSize, true));
     double x = g.tableLeft;
     for (size_t c = 0; c < l.columns.size(); ++c) {
         const QRectF r = rect(x, y, g.columnWidths[c], rh);
@@ -888,7 +887,7 @@ void TReport::paintPage(QPainter& p, const Geometry& g, double k, const PagePlan
         x += g.columnWidths[c];
     }
     y += rh;
-    p.setFont(reportFont(l.fontSize, false));
+    p.setFont(ReportFont(l.fontSize, false));
     std::vector<int> fieldIndexes;
     for (const auto& c : l.columns) {
         fieldIndexes.push_back(indexOfField(m_lineNames, c.field));
@@ -908,7 +907,7 @@ void TReport::paintPage(QPainter& p, const Geometry& g, double k, const PagePlan
     }
 
     if (page.last && l.hasTotals()) {
-        p.setFont(reportFont(l.fontSize, true));
+        p.setFont(ReportFont(l.fontSize, true));
         x = g.tableLeft;
         for (size_t c = 0; c < l.columns.size(); ++c) {
             p.drawRect(rect(x, y, g.columnWidths[c], rh));
@@ -920,7 +919,7 @@ void TReport::paintPage(QPainter& p, const Geometry& g, double k, const PagePlan
             x += g.columnWidths[c];
         }
         y += rh;
-        p.setFont(reportFont(l.fontSize, false));
+        p.setFont(ReportFont(l.fontSize, false));
     }
     if (page.last && !l.summary.isEmpty()) {
         drawText(rect(g.tableLeft, y + rh * 0.5, g.width - g.tableLeft, rh),
@@ -928,7 +927,7 @@ void TReport::paintPage(QPainter& p, const Geometry& g, double k, const PagePlan
     }
 
     // Page footer.
-    p.setFont(reportFont(std::max(4.0, l.fontSize - 1), false));
+    p.setFont(ReportFont(std::max(4.0, l.fontSize - 1), false));
     const double fy = g.height - rh;
     drawText(rect(0, fy, g.width / 2, rh), expand(l.footerLeft, pageNo, pageCount), Qt::AlignLeft);
     drawText(rect(g.width / 2, fy, g.width / 2, rh), expand(l.footerRight, pageNo, pageCount),
@@ -937,10 +936,18 @@ void TReport::paintPage(QPainter& p, const Geometry& g, double k, const PagePlan
 
 // Output -----------------------------------------------------------------------------------------
 
-bool TReport::ShowPreview(QWidget* parent) const {
+QString TReport::PrintDocName() const {
+    return QFileInfo(m_fileName).completeBaseName();
+}
+
+QString TReport::PrintTitle() const {
+    return m_layout.title.empty() ? QString() : expand(m_layout.title.back().text, 1, 1);
+}
+
+bool TPagedPrint::ShowPreview(QWidget* parent) const {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(m_layout.pageLayout());
-    printer.setDocName(QFileInfo(m_fileName).completeBaseName());
+    printer.setPageLayout(PrintPageLayout());
+    printer.setDocName(PrintDocName());
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(QStringLiteral("报表预览"));
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
@@ -948,8 +955,8 @@ bool TReport::ShowPreview(QWidget* parent) const {
     return dialog.exec() == QDialog::Accepted;
 }
 
-QString TReport::defaultPdfName() const {
-    QString base = QFileInfo(m_fileName).completeBaseName();
+QString TPagedPrint::defaultPdfName() const {
+    QString base = PrintDocName();
     if (base.isEmpty()) {
         base = QStringLiteral("report");
     }
@@ -958,8 +965,8 @@ QString TReport::defaultPdfName() const {
            QStringLiteral(".pdf");
 }
 
-bool TReport::Print() const {
-    if (!m_prepared) {
+bool TPagedPrint::Print() const {
+    if (!ReadyToPrint()) {
         return false;
     }
     const QPrinterInfo target = QPrinterInfo::defaultPrinter();
@@ -973,8 +980,8 @@ bool TReport::Print() const {
         return true;
     }
     QPrinter printer(target, QPrinter::HighResolution);
-    printer.setPageLayout(m_layout.pageLayout());
-    printer.setDocName(QFileInfo(m_fileName).completeBaseName());
+    printer.setPageLayout(PrintPageLayout());
+    printer.setDocName(PrintDocName());
     if (!Render(printer)) {
         ShowInfo(QStringLiteral("打印失败！"));
         return false;
@@ -982,15 +989,16 @@ bool TReport::Print() const {
     return true;
 }
 
-bool TReport::ExportPdf(const QString& path) const {
+bool TPagedPrint::ExportPdf(const QString& path) const {
     bool painted = false;
     {
         QPdfWriter writer(path);
         writer.setResolution(PdfResolution);
-        writer.setPageLayout(m_layout.pageLayout());
+        writer.setPageLayout(PrintPageLayout());
         writer.setCreator(QCoreApplication::applicationName());
-        if (!m_layout.title.empty()) {
-            writer.setTitle(expand(m_layout.title.back().text, 1, 1));
+        const QString title = PrintTitle();
+        if (!title.isEmpty()) {
+            writer.setTitle(title);
         }
         painted = Render(writer);
     }

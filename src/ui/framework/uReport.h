@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QFont>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPointF>
@@ -109,10 +110,44 @@ QString ReportFilePath(const QString& fileName);
 // Where Print() writes its PDF when the machine has no printer: report/output/ beside the program,
 // else the temporary folder.
 QString ReportOutputFolder();
+// The printing face at a size; pinned, as the fallback would pick Japanese glyph forms.
+QFont ReportFont(double pointSize, bool bold);
+
+// Something printed page by page (a report, a printed grid): preview, print, PDF, and the texts
+// its pages draw, all from one painting of the pages.
+class TPagedPrint {
+public:
+    virtual ~TPagedPrint() = default;
+
+    // Preview with QPrintPreviewDialog; true when the operator printed from it.
+    bool ShowPreview(QWidget* parent = nullptr) const;
+    // The default printer; without one, a PDF under ReportOutputFolder() whose path is shown.
+    bool Print() const;
+    // Writes the pages as PDF; shows "PDF 文件写入失败：..." and returns false when it cannot.
+    bool ExportPdf(const QString& path) const;
+    // Paints every page on a device whose painter is not yet begun (a printer or a PDF writer).
+    bool Render(QPagedPaintDevice& device) const;
+    // The texts each page draws, in drawing order, laid out as ExportPdf() lays them out. A PDF
+    // reader's text extraction loses glyphs and spaces, so this is how the printed words are read
+    // back.
+    std::vector<std::vector<ReportText>> DrawnTexts() const;
+
+protected:
+    virtual QPageLayout PrintPageLayout() const = 0;
+    // The document's name for the print queue and the PDF file ("report" when empty).
+    virtual QString PrintDocName() const = 0;
+    virtual QString PrintTitle() const { return {}; }
+    virtual bool ReadyToPrint() const { return true; }
+    // Paints all pages; `newPage` starts the next one.
+    virtual bool RenderPages(QPaintDevice& device, const std::function<bool()>& newPage) const = 0;
+
+private:
+    QString defaultPdfName() const;
+};
 
 // A report: load a layout, prepare it over datasets, then preview, print or export it. The
 // prepared rows are a copy, so the datasets may move on or close afterwards.
-class TReport {
+class TReport : public TPagedPrint {
 public:
     // Shows "报表文件不存在：..." or "报表文件格式错误：..." and returns false when it cannot load.
     bool LoadFromFile(const QString& path);
@@ -144,18 +179,12 @@ public:
     // Pages of the layout's own page (a printer with wider minimum margins may need more).
     int PageCount() const;
 
-    // Preview with QPrintPreviewDialog; true when the operator printed from it.
-    bool ShowPreview(QWidget* parent = nullptr) const;
-    // The default printer; without one, a PDF under ReportOutputFolder() whose path is shown.
-    bool Print() const;
-    // Writes the report as PDF; shows "PDF 文件写入失败：..." and returns false when it cannot.
-    bool ExportPdf(const QString& path) const;
-    // Paints every page on a device whose painter is not yet begun (a printer or a PDF writer).
-    bool Render(QPagedPaintDevice& device) const;
-    // The texts each page draws, in drawing order, laid out as ExportPdf() lays them out. A PDF
-    // reader's text extraction loses glyphs and spaces, so this is how the printed words are read
-    // back.
-    std::vector<std::vector<ReportText>> DrawnTexts() const;
+protected:
+    QPageLayout PrintPageLayout() const override { return m_layout.pageLayout(); }
+    QString PrintDocName() const override;
+    QString PrintTitle() const override;
+    bool ReadyToPrint() const override { return m_prepared; }
+    bool RenderPages(QPaintDevice& device, const std::function<bool()>& newPage) const override;
 
 private:
     struct Geometry;
@@ -166,14 +195,12 @@ private:
     };
     Geometry geometry(double widthMm, double heightMm) const;
     std::vector<PagePlan> paginate(const Geometry& g) const;
-    bool renderPages(QPaintDevice& device, const std::function<bool()>& newPage) const;
     void paintPage(QPainter& p, const Geometry& g, double pxPerMm, const PagePlan& page, int pageNo,
                    int pageCount) const;
     QString expand(const QString& text, int pageNo, int pageCount) const;
     shop::Value headerValue(const QString& field) const;
     shop::Value lineValue(int row, int fieldIndex) const { return m_rows[size_t(row)][size_t(fieldIndex)]; }
     QString totalText(const ReportColumn& column) const;
-    QString defaultPdfName() const;
 
     QString m_fileName;
     ReportLayout m_layout;

@@ -89,4 +89,27 @@ bool EditLayout(const QString& tableCode, QWidget* parent) {
     return g_lastResult;
 }
 
+void SaveGridLayout(const QTableView* grid, const TDatasetModel& model, const QString& tableCode) {
+    std::vector<std::pair<std::string, int>> screen;
+    const QHeaderView* header = grid->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (grid->isColumnHidden(logical) || size_t(logical) >= model.columns().size()) {
+            continue;
+        }
+        screen.emplace_back(model.columns()[size_t(logical)].field.toStdString(), grid->columnWidth(logical));
+    }
+    if (const auto saved = shop::SaveLayout(DMData->ADOConnection1(), tableCode.toStdString(), screen);
+        !saved) {
+        ShowError(QString::fromStdString(saved.error().display()));
+    }
+}
+
+void ResetColumnOrder(QTableView* grid) {
+    QHeaderView* header = grid->horizontalHeader();
+    for (int logical = 0; logical < header->count(); ++logical) {
+        header->moveSection(header->visualIndex(logical), logical);
+    }
+}
+
 } // namespace shop::ui

@@ -32,5 +32,10 @@ private:
 // Shows the layout dialog for a layout; true when the operator confirmed. Closing it any other
 // way than 确定 or 取消 answers as the previous use of the dialog did.
 bool EditLayout(const QString& tableCode, QWidget* parent = nullptr);
+// The save-layout command: the grid's shown columns, in screen order, give their layout rows their
+// widths and positions (from 1). An engine error is shown; nothing is stored then.
+void SaveGridLayout(const QTableView* grid, const TDatasetModel& model, const QString& tableCode);
+// Puts moved columns back in their model order, before a grid is built again.
+void ResetColumnOrder(QTableView* grid);
 
 } // namespace shop::ui

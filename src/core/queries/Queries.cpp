@@ -1,0 +1,54 @@
+#include "Queries.h"
+
+#include "data/Connection.h"
+#include "data/Money.h"
+
+#include <variant>
+
+namespace shop {
+
+QueryStatement SelectWhere(Connection& conn, std::string_view columns, std::string_view view,
+                           const Condition& condition, std::string_view tail) {
+    const WhereClause where = BuildWhere(conn, view, condition);
+    QueryStatement st;
+    st.sql = "select " + std::string(columns) + " from " + std::string(view) + where.where();
+    if (!tail.empty()) {
+        st.sql += ' ';
+        st.sql += tail;
+    }
+    st.params = where.params;
+    return st;
+}
+
+Dataset OpenQuery(Connection& conn, const QueryStatement& statement) {
+    Dataset rows;
+    rows.open(conn, statement.sql, statement.params);
+    return rows;
+}
+
+Value FieldTotal(const Dataset& rows, std::string_view field) {
+    const int index = rows.fieldIndex(field);
+    if (index < 0) {
+        return int64_t(0);
+    }
+    int64_t whole = 0;
+    Money amount;
+    bool anyAmount = false;
+    for (int r = 0; r < rows.recordCount(); ++r) {
+        const Field cell = rows.fieldAt(r, index);
+        if (std::holds_alternative<int64_t>(cell.value())) {
+            if (__builtin_add_overflow(whole, cell.asInt(), &whole)) {
+                ThrowMoneyOverflow("total");
+            }
+        } else if (!cell.isNull()) {
+            amount = amount + cell.asMoney();
+            anyAmount = true;
+        }
+    }
+    if (!anyAmount) {
+        return whole;
+    }
+    return (amount + Money::fromYuan(whole)).toDouble();
+}
+
+} // namespace shop

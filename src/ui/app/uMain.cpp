@@ -12,7 +12,11 @@
 #include "members/uReaderTypeData.h"
 #include "queries/uQryBorrow.h"
 #include "queries/uQryDayBorrow.h"
+#include "queries/uQryDayIn.h"
 #include "queries/uQryDayLent.h"
+#include "queries/uQryDayOut.h"
+#include "queries/uQryIn.h"
+#include "queries/uQryOut.h"
 #include "uAbout.h"
 #include "uLogin.h"
 
@@ -234,10 +238,13 @@ void TFrmMain::connectMenu() {
     connect(NQryBorrow, &QAction::triggered, this, [this] { TFrmQryBorrow::Execute(this); });
     connect(NDayBorrow, &QAction::triggered, this, [this] { TFrmQryDayBorrow::Execute(this); });
     connect(NDayReturn, &QAction::triggered, this, [this] { TFrmQryDayLent::Execute(this); });
+    connect(NQryIn, &QAction::triggered, this, [this] { ExecuteBillQuery<TFrmQryIn>(this); });
+    connect(NQryOut, &QAction::triggered, this, [this] { ExecuteBillQuery<TFrmQryOut>(this); });
+    connect(NDayIn, &QAction::triggered, this, [this] { TFrmQryDayIn(this).Execute(); });
+    connect(NDayOut, &QAction::triggered, this, [this] { TFrmQryDayOut(this).Execute(); });
     for (QAction* a :
-         {NBookWordSet,   NBookSet,     NReaderSet, NBookReject, NBookShort,  NQryOut,       NQryIn,
-          NBorrowList,    NBorrowList1, NDayIn,     NDayOut,     NQryStatDlt, NQryStatTotal, NChangePassword,
-          NOperatorRight, NParameter,   NCopa,      NBackup,     NRestore,    NClearData}) {
+         {NBookWordSet, NBookSet, NReaderSet, NBookReject, NBookShort, NBorrowList, NBorrowList1, NQryStatDlt,
+          NQryStatTotal, NChangePassword, NOperatorRight, NParameter, NCopa, NBackup, NRestore, NClearData}) {
         connect(a, &QAction::triggered, this, [] { ShowNotYetDone(); });
     }
     connect(NExit, &QAction::triggered, this, &QWidget::close);

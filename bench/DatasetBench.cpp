@@ -1,6 +1,7 @@
 // Opening a dataset over 100,000 rows against stepping the same statement with the bare C API.
 // Run: build/bin/datasetbench; compare BM_DatasetOpen with BM_BareStep of the same run.
 
+#include "BareStep.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/Schema.h"
@@ -61,27 +62,7 @@ void BM_BareStep(benchmark::State& state) {
     for (auto _ : state) {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(h, Query, -1, &st, nullptr);
-        const int n = sqlite3_column_count(st);
-        int64_t rows = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int i = 0; i < n; ++i) {
-                switch (sqlite3_column_type(st, i)) {
-                case SQLITE_INTEGER:
-                    benchmark::DoNotOptimize(sqlite3_column_int64(st, i));
-                    break;
-                case SQLITE_FLOAT:
-                    benchmark::DoNotOptimize(sqlite3_column_double(st, i));
-                    break;
-                case SQLITE_TEXT:
-                    benchmark::DoNotOptimize(sqlite3_column_text(st, i));
-                    benchmark::DoNotOptimize(sqlite3_column_bytes(st, i));
-                    break;
-                default:
-                    break;
-                }
-            }
-            ++rows;
-        }
+        const int64_t rows = StepAllRows(st);
         sqlite3_finalize(st);
         benchmark::DoNotOptimize(rows);
     }

@@ -20,7 +20,11 @@
 #include "members/uReaderTypeData.h"
 #include "queries/uQryBorrow.h"
 #include "queries/uQryDayBorrow.h"
+#include "queries/uQryDayIn.h"
 #include "queries/uQryDayLent.h"
+#include "queries/uQryDayOut.h"
+#include "queries/uQryIn.h"
+#include "queries/uQryOut.h"
 #include "uAbout.h"
 #include "uClearData.h"
 #include "uLogin.h"
@@ -311,8 +315,11 @@ void TFrmMain::connectMenu() {
     connect(NQryBorrow, &QAction::triggered, this, [this] { TFrmQryBorrow::Execute(this); });
     connect(NDayBorrow, &QAction::triggered, this, [this] { TFrmQryDayBorrow::Execute(this); });
     connect(NDayReturn, &QAction::triggered, this, [this] { TFrmQryDayLent::Execute(this); });
-    for (QAction* a :
-         {NQryOut, NQryIn, NBorrowList, NBorrowList1, NDayIn, NDayOut, NQryStatDlt, NQryStatTotal}) {
+    connect(NQryIn, &QAction::triggered, this, [this] { ExecuteBillQuery<TFrmQryIn>(this); });
+    connect(NQryOut, &QAction::triggered, this, [this] { ExecuteBillQuery<TFrmQryOut>(this); });
+    connect(NDayIn, &QAction::triggered, this, [this] { TFrmQryDayIn(this).Execute(); });
+    connect(NDayOut, &QAction::triggered, this, [this] { TFrmQryDayOut(this).Execute(); });
+    for (QAction* a : {NBorrowList, NBorrowList1, NQryStatDlt, NQryStatTotal}) {
         connect(a, &QAction::triggered, this, [] { ShowNotYetDone(); });
     }
     connect(NExit, &QAction::triggered, this, &QWidget::close);

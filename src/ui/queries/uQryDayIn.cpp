@@ -1,0 +1,21 @@
+#include "uQryDayIn.h"
+
+#include "queries/SalesQueries.h"
+
+namespace shop::ui {
+
+TFrmQryDayIn::TFrmQryDayIn(QWidget* parent) : TFrmQryDayLines("FrmQryDayIn", parent) {
+    setWindowTitle(QStringLiteral("每日进碟"));
+}
+
+void TFrmQryDayIn::InitForm() {
+    TFrmQryDayLines::InitForm();
+    ReportTitle = QStringLiteral("每日进货");
+    HelpTopic = QStringLiteral("040301.html");
+}
+
+shop::QueryStatement TFrmQryDayIn::DayStatement(const shop::Date& day) {
+    return shop::DayStockInSql(day);
+}
+
+} // namespace shop::ui

@@ -26,7 +26,9 @@ protected:
     int64_t stock(const char* code) {
         return valueInt(db.scalar("select Quantity from Bookinfo where Code = ?", {code}));
     }
-    int64_t count(const std::string& sql) { return valueInt(db.scalar(sql)); }
+    int64_t count(const std::string& sql, std::initializer_list<Param> params = {}) {
+        return valueInt(db.scalar(sql, params));
+    }
     std::string remembered(const char* code, const char* member) {
         const Value v =
             db.scalar("select Price from ReaderPrice where code = ? and Rcode = ?", {code, member});
@@ -253,8 +255,8 @@ TEST_F(SalesTest, DeletingABillReturnsEveryLineAndKeepsThePrices) {
     ASSERT_TRUE(DeleteSale(db, *no));
     EXPECT_EQ(stock("D1"), 4);
     EXPECT_EQ(stock("D2"), 3);
-    EXPECT_EQ(count("select count(*) from BookOut where BillNo = '" + *no + "'"), 0);
-    EXPECT_EQ(count("select count(*) from DetailOut where Billno = '" + *no + "'"), 0);
+    EXPECT_EQ(count("select count(*) from BookOut where BillNo = ?", {*no}), 0);
+    EXPECT_EQ(count("select count(*) from DetailOut where Billno = ?", {*no}), 0);
     EXPECT_EQ(count("select count(*) from DetailOut"), 1); // the other bill stays
     EXPECT_EQ(remembered("D1", "M1"), "19.00");
     EXPECT_EQ(remembered("D2", "M1"), "12.00");

@@ -125,10 +125,10 @@ TFrmRightSet::TFrmRightSet(QWidget* parent) : TFrmBase(parent) {
         auto* page = new QWidget(PageControl1);
         auto* grid = new QGridLayout(page);
         for (int module = t.first; module <= t.last; ++module) {
-            const ModuleBox& spec = boxes[module];
-            auto* b = new QCheckBox(QString::fromUtf8(spec.caption), page);
-            b->setObjectName(QString::fromLatin1(spec.name));
-            this->*spec.member = b;
+            const ModuleBox& box = boxes[module];
+            auto* b = new QCheckBox(QString::fromUtf8(box.caption), page);
+            b->setObjectName(QString::fromLatin1(box.name));
+            this->*box.member = b;
             ModuleBoxes[size_t(module)] = b;
             const int place = module - t.first;
             grid->addWidget(b, place / 2, place % 2);

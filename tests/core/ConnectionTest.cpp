@@ -56,7 +56,7 @@ TEST(ConnectionOpen, DeliveredDatabaseOpensWithTheFixedKey) {
     conn.open(deliveredDatabase().string());
     EXPECT_TRUE(conn.isOpen());
     EXPECT_EQ(valueText(conn.scalar("pragma journal_mode")), "delete");
-    EXPECT_EQ(valueInt(conn.scalar("pragma synchronous")), 2); // FULL
+    EXPECT_EQ(valueInt(conn.scalar("pragma synchronous")), 3); // EXTRA: a commit survives a power cut
 }
 
 TEST(ConnectionOpen, StatementsSurviveAReopenWithoutBeingReused) {

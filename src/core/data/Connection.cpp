@@ -171,8 +171,10 @@ void Connection::openRaw(const std::string& path, std::string_view key, int flag
         rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
     }
     if (rc == SQLITE_OK) {
+        // EXTRA: the journal's deletion that commits is synced too, or a power cut right after a
+        // commit brings the journal back and the next open rolls a finished action back.
         rc = sqlite3_exec(
-            db, "pragma journal_mode = DELETE; pragma synchronous = FULL; pragma foreign_keys = OFF;",
+            db, "pragma journal_mode = DELETE; pragma synchronous = EXTRA; pragma foreign_keys = OFF;",
             nullptr, nullptr, nullptr);
     }
     if (rc != SQLITE_OK) {

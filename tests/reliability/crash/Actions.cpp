@@ -29,6 +29,7 @@ const BillTables RentalTables{"Borrowinfo", "DetailBorrow", "BillNo"};
 const BillTables StockInTables{"BookIn", "DetailIn", "BillNo"};
 const char* const Operator = "管理员";
 const Date FirstBusinessDay{2006, 3, 2}; // the day after a 60-day demo history from 2006-01-01
+constexpr int AnyStock = -999999;        // a stock-in takes any disc, in stock or not
 
 Session sessionOn(const Date& date) {
     Session s;
@@ -410,15 +411,17 @@ public:
             return giveBack();
         }
         if (kind == "sale") {
-            return pricedLines(member(50), 1, 3, 1, [&](const std::string& code, const std::string& rcode) {
-                return ProposedOutPrice(m_s.conn, code, rcode);
-            });
+            return pricedLines(member(50), discs(between(m_rng, 1, 3), 1), 1,
+                               [&](const std::string& code, const std::string& rcode) {
+                                   return ProposedOutPrice(m_s.conn, code, rcode);
+                               });
         }
         if (kind == "stock-in") {
             const std::string supplier = pickOne(m_rng, texts(m_s.conn, "select Code from Booksupplier"));
-            return pricedLines(supplier, 1, 4, 0, [&](const std::string& code, const std::string& sup) {
-                return ProposedInPrice(m_s.conn, code, sup);
-            });
+            return pricedLines(supplier, discs(between(m_rng, 1, 4), AnyStock), 5,
+                               [&](const std::string& code, const std::string& sup) {
+                                   return ProposedInPrice(m_s.conn, code, sup);
+                               });
         }
         if (kind == "sale-change" || kind == "stock-in-change") {
             return changeOf(kind == "sale-change" ? "DetailOut" : "DetailIn",
@@ -561,14 +564,15 @@ private:
         return args;
     }
 
+    // Lines of the discs chosen: 1 to `maxCopies` copies each at the price the window proposes.
     template <typename PriceOf>
-    std::optional<std::vector<std::string>> pricedLines(const std::string& party, int lo, int hi,
-                                                        int minStock, PriceOf&& priceOf) {
+    std::optional<std::vector<std::string>> pricedLines(const std::string& party,
+                                                        const std::vector<std::string>& chosen, int maxCopies,
+                                                        PriceOf&& priceOf) {
         std::vector<std::string> args{party};
-        for (const std::string& d : minStock > 0 ? discs(between(m_rng, lo, hi), minStock)
-                                                 : std::vector<std::string>{pickOne(m_rng, codes())}) {
+        for (const std::string& d : chosen) {
             args.push_back(d);
-            args.push_back(std::to_string(minStock > 0 ? 1 : between(m_rng, 1, 5)));
+            args.push_back(std::to_string(between(m_rng, 1, maxCopies)));
             args.push_back(raw(priceOf(d, party)));
         }
         if (args.size() == 1) {

@@ -1,5 +1,5 @@
 // The crash-consistency tests; with --run, the harness alone:
-//   crash_tests --run [--kills N] [--seed N] [--discs N] [--power-loss] [--verbose]
+//   crash_tests --run [--kills N] [--seed N] [--discs N] [--power-loss] [--synchronous MODE] [--verbose]
 #include "Harness.h"
 #include "LossyVfs.h"
 #include "ShopChecks.h"
@@ -122,18 +122,20 @@ TEST(ShopChecks, NameEveryBrokenRule) {
 
 // The lossy file system loses what a power cut loses, and no more. A rollback journal deleted
 // at commit is gone for good only once its folder is synced, which the engine does for that
-// deletion under synchronous = EXTRA and not under FULL.
+// deletion under synchronous = EXTRA and not under FULL: under FULL a cut just after a commit
+// brings the journal back and the next open rolls the committed action back.
 TEST(LossyVfs, PowerCutKeepsWhatWasMadeDurable) {
     struct Case {
         const char* what;
-        const char* synchronous;
+        const char* synchronous; // null: as the shop's connection sets it
         bool bigOpenTransaction; // written in part (cache spills, early write-backs) when the power goes
         bool committedKept;
     };
     const Case cases[] = {
+        {"a commit just before the cut, as the shop opens the file", nullptr, false, true},
         {"a commit just before the cut, FULL", "FULL", false, false},
         {"a commit just before the cut, EXTRA", "EXTRA", false, true},
-        {"a large transaction half written at the cut", "EXTRA", true, true},
+        {"a large transaction half written at the cut", nullptr, true, true},
     };
     Folder base;
     createDatabase(base.file("Database.mdb"), SHOP_SQL_DIR);
@@ -150,7 +152,9 @@ TEST(LossyVfs, PowerCutKeepsWhatWasMadeDurable) {
             InstallLossyVfs(7);
             Connection conn;
             conn.open(db, key);
-            conn.exec(std::string("pragma synchronous = ") + c.synchronous);
+            if (c.synchronous) {
+                conn.exec(std::string("pragma synchronous = ") + c.synchronous);
+            }
             conn.exec("insert into Type (Code) values ('committed')");
             if (c.bigOpenTransaction) {
                 conn.exec("pragma cache_size = 20");
@@ -196,6 +200,20 @@ TEST(CrashHarness, FiftyKillsBreakNothing) {
     EXPECT_GT(r.inFlight, 10);     // and kills that caught an action mid-way
 }
 
+// The same run on a file system that loses what a power cut loses: an action reported done must
+// still be there (the engine syncs the journal's deletion at commit, see LossyVfs above).
+TEST(CrashHarness, PowerCutsLoseNothingReportedDone) {
+    HarnessOptions o;
+    o.kills = 30;
+    o.seed = 20062;
+    o.powerLoss = true;
+    const HarnessReport r = RunHarness(o);
+    std::printf("%s", Describe(r).c_str());
+    EXPECT_TRUE(r.violations.empty()) << Describe(r);
+    EXPECT_EQ(r.kills, 30);
+    EXPECT_GT(r.actionsDone, 100);
+}
+
 } // namespace
 } // namespace shop::crash
 
@@ -215,6 +233,8 @@ int main(int argc, char** argv) {
             o.kills = std::stoi(argv[++i]);
         } else if (a == "--seed" && hasValue) {
             o.seed = unsigned(std::stoul(argv[++i]));
+        } else if (a == "--synchronous" && hasValue) {
+            o.synchronous = argv[++i];
         } else if (a == "--discs" && hasValue) {
             o.discs = std::stoi(argv[++i]);
         }

@@ -33,7 +33,7 @@ namespace fs = std::filesystem;
 // One text per line in the journal.
 std::string oneLine(std::string s) {
     for (char& c : s) {
-        if (c == '\n' || c == '\r' || c == '\t') {
+        if (c == '\n' || c == '\r' || c == '\t' || c == '\x1f') {
             c = ' ';
         }
     }
@@ -57,13 +57,16 @@ struct Place {
 // The child: random actions until it is killed, each journalled (and synced) before it starts
 // and after it ends.
 [[noreturn]] void runChild(const Place& work, const std::string& key, const std::string& journal,
-                           int64_t firstSeq, unsigned seed, bool powerLoss, int readyFd) {
+                           int64_t firstSeq, unsigned seed, const HarnessOptions& options, int readyFd) {
     try {
-        if (powerLoss) {
+        if (options.powerLoss) {
             InstallLossyVfs(seed);
         }
         Connection conn;
         conn.open(work.db(), key);
+        if (!options.synchronous.empty()) {
+            conn.exec("pragma synchronous = " + options.synchronous);
+        }
         const int fd = ::open(journal.c_str(), O_WRONLY | O_APPEND);
         if (fd < 0 || ::write(readyFd, "r", 1) != 1) {
             ::_exit(5);
@@ -167,7 +170,7 @@ public:
 
 private:
     void violation(const std::string& what) {
-        m_report.violations.push_back("kill " + std::to_string(m_report.kills) + ": " + what);
+        m_report.violations.push_back("kill " + std::to_string(m_report.kills - 1) + ": " + what);
     }
 
     void killOnce(int k) {
@@ -180,13 +183,17 @@ private:
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::close(ready[0]);
-            runChild(m_work, m_key, m_journal, m_nextSeq, childSeed, m_opt.powerLoss, ready[1]);
+            runChild(m_work, m_key, m_journal, m_nextSeq, childSeed, m_opt, ready[1]);
         }
         ::close(ready[1]);
-        // One kill in ten lands while the child opens the file (and so may be rolling back the
-        // journal the last kill left); the others while it works.
-        const bool early = std::uniform_int_distribution<int>(1, 10)(m_rng) == 1;
-        int delay = std::uniform_int_distribution<int>(0, early ? 150 : m_opt.maxDelayMs)(m_rng);
+        // One kill in ten does not wait for the child to have opened the file, so it may land while
+        // the child rolls back what the last kill left; one in twenty waits long enough for a
+        // restore (which derives the key twice) to get through; the others land while it works.
+        const int roll = std::uniform_int_distribution<int>(1, 20)(m_rng);
+        const bool early = roll <= 2;
+        const int delay = std::uniform_int_distribution<int>(0, early       ? 150
+                                                                : roll == 3 ? m_opt.maxLongDelayMs
+                                                                            : m_opt.maxDelayMs)(m_rng);
         if (!early) {
             pollfd p{ready[0], POLLIN, 0};
             ::poll(&p, 1, 20000);
@@ -235,24 +242,30 @@ private:
     void check(int k, bool early, int delay) {
         std::vector<Begun> begun = readJournal(m_journal, m_journalAt);
         std::optional<Begun> flying;
+        std::optional<Begun> lastDone;
+        std::string beforeLastDone; // to name a lost commit rather than a mere difference
         for (Begun& b : begun) {
             m_nextSeq = b.seq + 1;
             if (!b.outcome) {
                 flying = b;
                 continue;
             }
+            if (&b == &begun.back() || (&b + 1 == &begun.back() && !begun.back().outcome)) {
+                beforeLastDone = DumpDatabase(m_refConn);
+                lastDone = b;
+            }
             const Outcome o = apply(b.action);
             ++m_report.actionsDone;
             m_report.refused += o.done ? 0 : 1;
             if (oneLine(o.text) != *b.outcome) {
-                violation("action " + std::to_string(b.seq) + " (" + b.action.text() + ") said [" +
+                violation("action " + std::to_string(b.seq) + " (" + oneLine(b.action.text()) + ") said [" +
                           *b.outcome + "] but its replay says [" + oneLine(o.text) + "]");
             }
         }
         std::string point = "kill " + std::to_string(k) + ": child seed " +
                             std::to_string(m_opt.seed * 1000003u + unsigned(k)) +
-                            (early ? ", while opening" : "") + ", " + std::to_string(delay) + " ms, " +
-                            std::to_string(begun.size()) + " actions begun";
+                            (early ? ", not waiting for its start" : "") + ", " + std::to_string(delay) +
+                            " ms, " + std::to_string(begun.size()) + " actions begun";
         if (flying) {
             point += ", in flight " + std::to_string(flying->seq) + " " + flying->action.kind;
             ++m_report.inFlight;
@@ -281,7 +294,10 @@ private:
                               o.text);
                 }
             }
-            if (got != want) {
+            if (got != want && lastDone && got == beforeLastDone) {
+                violation("the action reported done last is missing: " + std::to_string(lastDone->seq) + " " +
+                          oneLine(lastDone->action.text()));
+            } else if (got != want) {
                 violation(std::string("the database is not the reference plus ") + (kept ? "all" : "none") +
                           " of the action in flight: " + FirstDifference(want, got));
             }

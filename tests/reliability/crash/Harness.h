@@ -10,10 +10,12 @@ namespace shop::crash {
 struct HarnessOptions {
     int kills = 50;
     unsigned seed = 1;
-    int discs = 200;        // size of the demo database the run starts from
-    bool powerLoss = false; // the child writes through the lossy file system (LossyVfs.h)
-    int maxDelayMs = 300;   // a kill comes this long at most after the child is ready
-    bool verbose = false;   // one line per kill
+    int discs = 200;           // size of the demo database the run starts from
+    bool powerLoss = false;    // the child writes through the lossy file system (LossyVfs.h)
+    int maxDelayMs = 300;      // a kill comes this long at most after the child is ready
+    int maxLongDelayMs = 8000; // or, one kill in twenty, this long
+    bool verbose = false;      // one line per kill
+    std::string synchronous;   // the child sets this sync mode after opening (empty: as the shop opens)
 };
 
 struct HarnessReport {

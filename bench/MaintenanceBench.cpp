@@ -157,14 +157,78 @@ void BM_VacuumInto(benchmark::State& state) {
     report(state);
 }
 
-void BM_Restore(benchmark::State& state) {
+// The backup the restore and the checks read, made once.
+bool haveBackup(benchmark::State& state) {
     if (!fs::exists(db().backup) && !shop::BackupDatabase(db().conn, db().backup.string())) {
         state.SkipWithError("backup failed");
+        return false;
+    }
+    return true;
+}
+
+void BM_Restore(benchmark::State& state) {
+    if (!haveBackup(state)) {
         return;
     }
     for (auto _ : state) {
         if (!shop::RestoreDatabase(db().conn, db().path.string(), db().backup.string())) {
             state.SkipWithError("restore failed");
+            break;
+        }
+    }
+    report(state);
+}
+
+// The restore's check of a backup alone: as core runs it (BM_CheckFile), and bare, as it was
+// weighed: 0 the engine's full check with its default cache, 1 the same with a cache as large as
+// the file, 2 the page HMACs (cipher_integrity_check) and the quick check, which leaves out the
+// check of every index entry against its row.
+void BM_CheckFile(benchmark::State& state) {
+    if (!haveBackup(state)) {
+        return;
+    }
+    for (auto _ : state) {
+        if (!shop::CheckDatabaseFile(db().backup.string())) {
+            state.SkipWithError("check failed");
+            break;
+        }
+    }
+    report(state);
+}
+
+void BM_CheckBare(benchmark::State& state) {
+    if (!haveBackup(state)) {
+        return;
+    }
+    const std::string_view key = shop::Connection::FixedKey;
+    const int64_t fileKiB = int64_t(fs::file_size(db().backup) >> 10);
+    for (auto _ : state) {
+        sqlite3* c = nullptr;
+        sqlite3_open_v2(db().backup.c_str(), &c, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_key(c, key.data(), int(key.size()));
+        std::string sql;
+        switch (state.range(0)) {
+        case 0:
+            sql = "pragma integrity_check(1)";
+            break;
+        case 1:
+            sql = "pragma cache_size = -" + std::to_string(fileKiB + 1024) + "; pragma integrity_check(1)";
+            break;
+        default:
+            sql = "pragma cipher_integrity_check; pragma quick_check(1)";
+            break;
+        }
+        std::string verdict;
+        const int rc = sqlite3_exec(
+            c, sql.c_str(),
+            [](void* out, int, char** cells, char**) {
+                *static_cast<std::string*>(out) += cells[0] ? cells[0] : "";
+                return 0;
+            },
+            &verdict, nullptr);
+        sqlite3_close_v2(c);
+        if (rc != SQLITE_OK || verdict != "ok") {
+            state.SkipWithError(("check said: " + verdict).c_str());
             break;
         }
     }
@@ -180,6 +244,8 @@ BENCHMARK(BM_Backup)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OnlineBackup)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_VacuumInto)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Restore)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CheckFile)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_CheckBare)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PlainCopySynced)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -1,6 +1,7 @@
 // Companion tool of the shop program: builds a delivered database, fills one with demo data.
 //   shoptool create <database> [--sql <folder>]
-//   shoptool demo <database> [--size N] [--discs N] [--members N] [--days N] [--seed N] [--start yyyy-mm-dd]
+//   shoptool demo <database> [--size N] [--discs N] [--members N] [--days N | --lines N] [--seed N]
+//                 [--start yyyy-mm-dd]
 //   shoptool sql <database> "<statement>"   (one statement; rows printed tab-separated)
 
 #include "app/DemoData.h"
@@ -22,12 +23,13 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr,
-                 "用法:\n"
-                 "  shoptool create <数据库文件> [--sql <脚本目录>]\n"
-                 "  shoptool demo <数据库文件> [--size N] [--discs N] [--members N] [--days N] [--seed N]"
-                 " [--start yyyy-mm-dd]\n"
-                 "  shoptool sql <数据库文件> \"<一条SQL语句>\"\n");
+    std::fprintf(
+        stderr,
+        "用法:\n"
+        "  shoptool create <数据库文件> [--sql <脚本目录>]\n"
+        "  shoptool demo <数据库文件> [--size N] [--discs N] [--members N] [--days N | --lines N] [--seed N]"
+        " [--start yyyy-mm-dd]\n"
+        "  shoptool sql <数据库文件> \"<一条SQL语句>\"\n");
     return 2;
 }
 
@@ -102,6 +104,8 @@ int main(int argc, char** argv) {
                     opt.members = n;
                 } else if (name == "--days") {
                     opt.days = n;
+                } else if (name == "--lines") {
+                    opt.rentalLines = n;
                 } else if (name == "--seed") {
                     opt.seed = unsigned(n);
                 } else {
@@ -111,8 +115,9 @@ int main(int argc, char** argv) {
             shop::Connection conn;
             conn.open(dbPath);
             const shop::DemoSummary s = shop::fillDemoData(conn, opt);
-            std::printf("演示数据: 光碟 %d, 会员 %d, 进货单 %d, 租借单 %d, 还碟 %d, 销售单 %d\n", s.discs,
-                        s.members, s.stockInBills, s.rentalBills, s.returns, s.salesBills);
+            std::printf("演示数据: 光碟 %d, 会员 %d, 进货单 %d, 租借单 %d (明细 %lld), 还碟 %d, 销售单 %d\n",
+                        s.discs, s.members, s.stockInBills, s.rentalBills, (long long)s.rentalLines,
+                        s.returns, s.salesBills);
             return 0;
         }
     } catch (const shop::DbError& e) {

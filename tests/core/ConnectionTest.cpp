@@ -106,6 +106,38 @@ TEST_F(TransactionTest, CommitKeepsAndAnErrorRollsEverythingBack) {
     EXPECT_EQ(valueInt(db.scalar("select count(*) from Type")), 1);
 }
 
+// Bill saves ask for a table's columns on every save; the answers must follow every change of the
+// schema, by this connection or another, and a view is asked about as a table is.
+TEST_F(TransactionTest, TableAndColumnAnswersFollowSchemaChanges) {
+    db.exec("create view OpenBills as select BillNo from Borrowinfo");
+    struct Case {
+        const char* name;
+        bool has;
+    };
+    for (const Case& c : {Case{"Borrowinfo", true}, Case{"borrowINFO", true}, Case{"OpenBills", true},
+                          Case{"openbills", true}, Case{"NoSuch", false}, Case{"IxBorrowinfoRCode", false}}) {
+        EXPECT_EQ(db.hasTable(c.name), c.has) << c.name;
+    }
+    const std::vector<std::string> before = db.columnsOf("ReaderAdd");
+    db.exec("alter table ReaderAdd add column Note text");
+    std::vector<std::string> after = db.columnsOf("ReaderAdd");
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_EQ(after.back(), "Note");
+    {
+        Connection other;
+        other.open(dbPath());
+        other.exec("alter table ReaderAdd add column Note2 text");
+    }
+    EXPECT_EQ(db.columnsOf("ReaderAdd").back(), "Note2");
+    EXPECT_EQ(db.columnsOf("OpenBills"), std::vector<std::string>{"BillNo"});
+    EXPECT_TRUE(db.columnsOf("NoSuch").empty());
+    db.exec("create table NoSuch (A, B)"); // "no columns" is not kept either
+    EXPECT_EQ(db.columnsOf("NoSuch"), (std::vector<std::string>{"A", "B"}));
+    db.close();
+    db.open(dbPath());
+    EXPECT_EQ(db.columnsOf("ReaderAdd").back(), "Note2");
+}
+
 TEST_F(TransactionTest, OneStatementAtATime) {
     EXPECT_THROW(db.exec("insert into Type (Code) values ('a'); insert into Type (Code) values ('b')"),
                  DbError);

@@ -10,6 +10,23 @@ namespace {
 using DemoDataTest = DbTest;
 
 // The demo history must add up exactly as the shop's own actions would leave it.
+// Asked for a number of rental lines, the history runs day after day until it holds them and
+// stops within the day that reached them; the connection gets its own cache back.
+TEST_F(DemoDataTest, AHistoryAskedForByLinesStopsOnceItHoldsThem) {
+    DemoOptions opt;
+    opt.discs = 60;
+    opt.members = 25;
+    opt.days = 1; // not counted when lines are asked for
+    opt.rentalLines = 500;
+    const int64_t cacheBefore = valueInt(db.scalar("pragma cache_size"));
+    const DemoSummary s = fillDemoData(db, opt);
+    EXPECT_EQ(s.rentalLines, valueInt(db.scalar("select count(*) from DetailBorrow")));
+    EXPECT_GE(s.rentalLines, 500);
+    // At most 6 rentals of 3 lines a day for 25 members.
+    EXPECT_LT(s.rentalLines, 500 + 18);
+    EXPECT_EQ(valueInt(db.scalar("pragma cache_size")), cacheBefore);
+}
+
 TEST_F(DemoDataTest, HistoryKeepsEveryCounterConsistent) {
     DemoOptions opt;
     opt.discs = 60;

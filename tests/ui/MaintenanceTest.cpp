@@ -1,6 +1,8 @@
 #include "UiTestSupport.h"
 
+#include "admin/Operators.h"
 #include "app/uClearData.h"
+#include "app/uLogin.h"
 #include "app/uMain.h"
 #include "app/uMaintenance.h"
 #include "app/uStartup.h"
@@ -41,6 +43,19 @@ QByteArray bytesOf(const QString& path) {
     f.open(QIODevice::ReadOnly);
     return f.readAll();
 }
+
+// Keeps its window open, as a window does whose operator keeps unsaved input.
+class RefuseClose : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Close) {
+            e->ignore();
+            return true;
+        }
+        return false;
+    }
+};
 
 int64_t members(ProgramFolder& folder, const char* code) {
     return shop::valueInt(folder.db().scalar("select count(*) from Readerinfo where Code = ?", {code}));
@@ -133,6 +148,92 @@ private slots:
         DataRestore(nullptr);
         QCOMPARE(shown.shown.size(), before + 1);
         QVERIFY(folder.db().isOpen());
+    }
+
+    // The restored file is another shop state: nothing of the old one may stay in use. Open windows
+    // close first (their rows are the old file's), then the session is read from the new file, or,
+    // when the restored file does not know the operator, he logs in again.
+    void aRestoreClosesTheWindowsAndReadsTheSessionFromTheRestoredFile() {
+        ProgramFolder folder;
+        auto& db = folder.db();
+        shop::Session& session = folder.dm().session();
+        session.SysUserCode = "Admin";
+        shop::LoadShopSettings(db, session); // the settings row as at a first start
+        db.exec("update AcctInfo set CorpName = '备份时的店名', PianRent = 3");
+        const QString backup = QDir(folder.path()).filePath(QStringLiteral("Bck20060305.KXB"));
+        QVERIFY(shop::BackupDatabase(db, backup.toStdString()));
+        auto newerFile = [&db] {
+            db.exec("update AcctInfo set CorpName = '现在的店名', PianRent = 5");
+            db.exec("insert or ignore into SystemUser (UseCode, UseName) values ('Li', '李四')");
+        };
+        newerFile();
+
+        struct Case {
+            const char* operatorCode;
+            bool logsInAgain;
+        };
+        for (const Case& c : {Case{"Admin", false}, Case{"Li", true}}) {
+            const QString trace = QString::fromUtf8(c.operatorCode);
+            session.SysUserCode = c.operatorCode;
+            session.SysCorpName = "现在的店名";
+            TFrmMain main(folder.dm());
+            main.show();
+            main.NReaderSet->trigger();
+            QCOMPARE(main.MDIArea->subWindowList().size(), 1);
+            MessageRecorder shown;
+            FileAnswers files;
+            shown.answers = {QMessageBox::Ok};
+            files.answers = {backup};
+            bool loginAsked = false;
+            if (c.logsInAgain) {
+                WhenModal<TFrmLogin>([&loginAsked](TFrmLogin* d) {
+                    loginAsked = true;
+                    d->BitBtn2->click(); // cancelled: the program ends, as at start
+                });
+            }
+            main.NRestore->trigger();
+            QVERIFY2(shown.shown.size() >= 2, qPrintable(trace));
+            QCOMPARE(shown.shown[1].text, QStringLiteral("恢复成功！"));
+            QVERIFY2(main.MDIArea->subWindowList().isEmpty(), qPrintable(trace));
+            QCOMPARE(loginAsked, c.logsInAgain);
+            if (c.logsInAgain) {
+                QVERIFY(!main.isVisible());
+                QCOMPARE(shown.shown.size(), 2); // quitting asked nothing: nobody is logged in
+            } else {
+                QCOMPARE(QString::fromStdString(session.SysCorpName), QStringLiteral("备份时的店名"));
+                QCOMPARE(main.windowTitle(), QStringLiteral("备份时的店名"));
+                QVERIFY(session.SysPianRent == shop::Money::fromYuan(3));
+                QCOMPARE(main.StatusPanels[1]->text(), QStringLiteral("管理员：管理员"));
+                newerFile(); // the next case starts from the newer file again
+            }
+        }
+    }
+
+    // A window that keeps unsaved input when asked keeps the file too: nothing is replaced.
+    void aWindowThatStaysOpenStopsRestoreAndRepair() {
+        ProgramFolder folder;
+        auto& db = folder.db();
+        const QString backup = QDir(folder.path()).filePath(QStringLiteral("Bck20060305.KXB"));
+        QVERIFY(shop::BackupDatabase(db, backup.toStdString()));
+        db.exec("insert into Readerinfo (Code, Name) values ('M7', '王芳')");
+        TFrmMain main(folder.dm());
+        main.show();
+        main.NReaderSet->trigger();
+        auto* stubborn = main.MDIArea->subWindowList().first()->widget();
+        stubborn->installEventFilter(new RefuseClose(stubborn));
+        MessageRecorder shown;
+        FileAnswers files;
+        shown.answers = {QMessageBox::Ok};
+        files.answers = {backup};
+        main.NRestore->trigger();
+        QCOMPARE(shown.shown.last().text,
+                 QStringLiteral("恢复不成功！\n\n请先关闭所有打开的窗口，再试一次。"));
+        main.NCopa->trigger();
+        QCOMPARE(shown.shown.last().text,
+                 QStringLiteral("数据整理出错！\n\n请先关闭所有打开的窗口，再试一次。"));
+        QCOMPARE(members(folder, "M7"), 1);
+        QCOMPARE(main.MDIArea->subWindowList().size(), 1);
+        QVERIFY(db.isOpen());
     }
 
     void repairShowsItsWaitWindowAndSaysItIsDone() {

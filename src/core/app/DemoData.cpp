@@ -8,9 +8,11 @@
 #include "data/Error.h"
 #include "data/Money.h"
 #include "data/Session.h"
+#include "data/Value.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -101,6 +103,32 @@ std::string numbered(const char* prefix, int width, int n) {
     return buf;
 }
 
+// A cache size in KiB for as long as it lives (the engine takes pages as it needs them, so a large
+// bound costs nothing until the file grows that large).
+class CacheSize {
+public:
+    CacheSize(Connection& conn, int64_t kib)
+        : m_conn(conn), m_before(valueInt(conn.scalar("pragma cache_size"))) {
+        m_conn.exec("pragma cache_size = " + std::to_string(-kib));
+    }
+    ~CacheSize() {
+        try {
+            m_conn.exec("pragma cache_size = " + std::to_string(m_before));
+        } catch (...) {
+            // The cache only bounds memory; a connection left with the larger one still works.
+        }
+    }
+    CacheSize(const CacheSize&) = delete;
+    CacheSize& operator=(const CacheSize&) = delete;
+
+private:
+    Connection& m_conn;
+    int64_t m_before;
+};
+
+// Enough for the file of a million rental lines and more.
+constexpr int64_t LargeCacheKiB = int64_t(1) << 20;
+
 class Generator {
 public:
     Generator(Connection& conn, const DemoOptions& opt) : m_conn(conn), m_opt(opt), m_rng(opt.seed) {
@@ -120,6 +148,9 @@ public:
         if (valueInt(m_conn.scalar(emptyCheck)) > 0) {
             throw DbError("数据库中已有资料，演示数据只能加入空数据库", m_conn.path(), 0);
         }
+        // The whole history is written in one go: with a cache that holds the file, no page is read
+        // and decrypted twice. The connection's own cache comes back afterwards.
+        const CacheSize large(m_conn, LargeCacheKiB);
         // One transaction; the shop's own actions (stock-in, rental with its level upgrade, return)
         // run inside it, so the history keeps their rules by construction.
         Transaction tx(m_conn);
@@ -127,7 +158,8 @@ public:
         vocabularies();
         discs();
         members();
-        for (int d = 0; d < m_opt.days; ++d) {
+        for (int d = 0; m_opt.rentalLines > 0 ? m_summary.rentalLines < m_opt.rentalLines : d < m_opt.days;
+             ++d) {
             day(m_opt.start.addDays(d), d);
         }
         tx.commit();
@@ -305,6 +337,7 @@ private:
         }
         m_open.push_back(std::move(bill));
         ++m_summary.rentalBills;
+        m_summary.rentalLines += int64_t(chosen.size());
     }
 
     void returns(const Date& date) {

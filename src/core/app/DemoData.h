@@ -2,6 +2,8 @@
 
 #include "data/Date.h"
 
+#include <cstdint>
+
 namespace shop {
 
 class Connection;
@@ -10,6 +12,9 @@ struct DemoOptions {
     int discs = 200;
     int members = 80;
     int days = 60;
+    // Above 0: the history runs on, day after day, until it holds this many rental lines (days
+    // does not count then).
+    int64_t rentalLines = 0;
     unsigned seed = 1;
     Date start{2006, 1, 1};
 
@@ -22,6 +27,7 @@ struct DemoSummary {
     int members = 0;
     int stockInBills = 0;
     int rentalBills = 0;
+    int64_t rentalLines = 0;
     int returns = 0;
     int salesBills = 0;
 };

@@ -7,12 +7,24 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace shop {
 
 namespace {
 
 const char* const OpenFailed = "无法打开数据库";
+
+// The engine's page cache of a connection, in KiB. Every page read from the file is decrypted and
+// its HMAC checked; a page still in the cache is not. The engine's default of 2 MiB holds little of
+// a large shop's rental history, so the lists at start and in the return window read most of their
+// pages again on every run. Chosen by measurement (bench/PageCacheBench.cpp); the engine takes the
+// memory only as pages are read, so a small shop's file never fills it.
+constexpr int PageCacheKiB = 64 << 10;
 
 // The shared use lock of a file about to be opened; none where the folder takes no lock file.
 UseLock sharedUse(const std::string& path) {
@@ -21,6 +33,29 @@ UseLock sharedUse(const std::string& path) {
         throw DbError(OpenFailed, "数据库正在维护，请稍后再试: " + path, SQLITE_BUSY);
     }
     return use;
+}
+
+// Column names by table, per open engine handle (dropped when the connection closes).
+struct ColumnNames {
+    std::mutex mutex;
+    int64_t schemaVersion = -1;
+    std::unordered_map<std::string, std::vector<std::string>> tables;
+};
+std::mutex g_columnNamesMutex;
+std::unordered_map<const sqlite3*, std::unique_ptr<ColumnNames>> g_columnNames;
+
+ColumnNames& columnNamesOf(const sqlite3* db) {
+    std::lock_guard hold(g_columnNamesMutex);
+    auto& known = g_columnNames[db];
+    if (!known) {
+        known = std::make_unique<ColumnNames>();
+    }
+    return *known;
+}
+
+void forgetColumnNames(const sqlite3* db) {
+    std::lock_guard hold(g_columnNamesMutex);
+    g_columnNames.erase(db);
 }
 
 std::string engineText(sqlite3* db, int rc) {
@@ -174,7 +209,11 @@ void Connection::openRaw(const std::string& path, std::string_view key, int flag
         // EXTRA: the journal's deletion that commits is synced too, or a power cut right after a
         // commit brings the journal back and the next open rolls a finished action back.
         rc = sqlite3_exec(
-            db, "pragma journal_mode = DELETE; pragma synchronous = EXTRA; pragma foreign_keys = OFF;",
+            db,
+            ("pragma journal_mode = DELETE; pragma synchronous = EXTRA; pragma foreign_keys = OFF;"
+             " pragma cache_size = -" +
+             std::to_string(PageCacheKiB))
+                .c_str(),
             nullptr, nullptr, nullptr);
     }
     if (rc != SQLITE_OK) {
@@ -227,6 +266,7 @@ void Connection::close() {
         return;
     }
     finalizeCache();
+    forgetColumnNames(m_db);
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_path.clear();
@@ -329,17 +369,39 @@ bool Connection::inTransaction() const {
 }
 
 bool Connection::hasTable(std::string_view name) {
+    // Bill saves ask this several times each: the engine's schema lookup (tables only) answers
+    // without a statement; views and unknown names take the statement.
+    if (m_db) {
+        const std::string table(name);
+        if (sqlite3_table_column_metadata(m_db, "main", table.c_str(), nullptr, nullptr, nullptr, nullptr,
+                                          nullptr, nullptr) == SQLITE_OK) {
+            return true;
+        }
+    }
     return !valueIsNull(scalar(
         "select 1 from sqlite_master where type in ('table','view') and name = ?1 collate nocase", {name}));
 }
 
 std::vector<std::string> Connection::columnsOf(std::string_view table) {
+    // Every bill save asks; the engine compiles a statement for each run of the pragma. The names
+    // are kept until the schema changes (its version counts every change, also by others).
+    const int64_t version = valueInt(scalar("pragma schema_version"));
+    ColumnNames& known = columnNamesOf(m_db);
+    std::lock_guard hold(known.mutex);
+    if (known.schemaVersion != version) {
+        known.tables.clear();
+        known.schemaVersion = version;
+    }
+    if (auto it = known.tables.find(std::string(table)); it != known.tables.end()) {
+        return it->second;
+    }
     std::vector<std::string> names;
     Statement st = prepare("select name from pragma_table_info(?1)");
     st.bindAll({table});
     while (st.step()) {
         names.push_back(valueText(st.column(0)));
     }
+    known.tables.emplace(std::string(table), names);
     return names;
 }
 

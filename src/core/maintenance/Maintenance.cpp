@@ -107,11 +107,16 @@ private:
     int m_fd;
 };
 
-void syncFile(const std::string& path) {
-    Fd fd(path, O_RDONLY);
+constexpr int NewFile = O_WRONLY | O_CREAT | O_TRUNC;
+
+void syncFd(const Fd& fd, const std::string& path) {
     if (!fd.ok() || ::fsync(fd.get()) != 0) {
         failIo("写入磁盘失败", path);
     }
+}
+
+void syncFile(const std::string& path) {
+    syncFd(Fd(path, O_RDONLY), path);
 }
 
 // A rename is only durable once the folder holding it is synced.
@@ -130,10 +135,11 @@ void replaceWith(const std::string& complete, const std::string& target) {
     }
 }
 
-// Copies the open file `in` (named `from`) to a new file `to` and syncs it; progress runs from
-// `first` to `last`.
-void copyFile(const Fd& in, const std::string& from, const std::string& to, Ticker& ticker, int first,
-              int last) {
+// Copies the open file `in` (named `from`) into the new file `out` (named `to`); progress runs
+// from `first` to `last`. The disk starts writing each piece as soon as it is copied, so the
+// caller's sync of `out` (which must follow) finds little left to wait for.
+void copyFile(const Fd& in, const std::string& from, const Fd& out, const std::string& to, Ticker& ticker,
+              int first, int last) {
     if (!in.ok()) {
         failIo("无法读取文件", from);
     }
@@ -141,7 +147,6 @@ void copyFile(const Fd& in, const std::string& from, const std::string& to, Tick
     if (::fstat(in.get(), &st) != 0) {
         failIo("无法读取文件", from);
     }
-    Fd out(to, O_WRONLY | O_CREAT | O_TRUNC);
     if (!out.ok()) {
         failIo("无法写入文件", to);
     }
@@ -179,11 +184,10 @@ void copyFile(const Fd& in, const std::string& from, const std::string& to, Tick
         if (n == 0) {
             break; // the source shrank meanwhile: the check that follows refuses the copy
         }
+        // Only a hint: where the kernel cannot, the sync afterwards writes it all.
+        (void)::sync_file_range(out.get(), done, n, SYNC_FILE_RANGE_WRITE);
         done += n;
         ticker(first + int((last - first) * double(done) / double(size)));
-    }
-    if (::fsync(out.get()) != 0) {
-        failIo("写入磁盘失败", to);
     }
 }
 
@@ -277,13 +281,17 @@ Result<void> CheckDatabaseFile(const std::string& file, const Progress& progress
             }
         }
         TickWhileRunning ticking(candidate, ticker);
-        // The check looks every index entry up in its table: with the engine's small default cache
-        // every lookup would read and decrypt its pages again (four times slower here).
-        const int64_t kib = int64_t(fs::file_size(file, ec) >> 10);
-        candidate.exec("pragma cache_size = " + std::to_string(-std::clamp<int64_t>(kib, 2048, 256 << 10)));
+        // Every page's HMAC (a page changed, cut or from another file), then every B-tree's structure
+        // and every page's use (a file cut short, pages missing or used twice). The engine's full
+        // check would also look each index entry up in its table: several times the time on a
+        // large file (bench/README.md), for a fault that needs pages each whole and signed yet
+        // written at different moments, which the backup's copy under the read lock never is.
         std::string verdict;
         try {
-            verdict = valueText(candidate.scalar("pragma integrity_check(1)"));
+            // Silent when every page is sound; otherwise a row per fault.
+            const Value pageFault = candidate.scalar("pragma cipher_integrity_check");
+            verdict = valueIsNull(pageFault) ? valueText(candidate.scalar("pragma quick_check(1)"))
+                                             : valueText(pageFault);
         } catch (const DbError& e) {
             throw RefusalError(DamagedText, e.error().detail);
         }
@@ -310,6 +318,7 @@ Result<void> BackupDatabase(Connection& conn, const std::string& target, const P
             // the file alone holds all committed data). The descriptor is closed only after the
             // transaction ends: closing a descriptor of the database drops this process's locks.
             const Fd source(conn.path(), O_RDONLY);
+            const Fd copy(part, NewFile);
             {
                 conn.exec("begin");
                 struct EndRead {
@@ -323,8 +332,10 @@ Result<void> BackupDatabase(Connection& conn, const std::string& target, const P
                     }
                 } endRead{conn};
                 conn.scalar("select count(*) from sqlite_master");
-                copyFile(source, conn.path(), part, ticker, 0, 95);
+                copyFile(source, conn.path(), copy, part, ticker, 0, 95);
             }
+            // Writers wait no longer than the copy: the copy is complete, only the disk is behind.
+            syncFd(copy, part);
             replaceWith(part, target);
             syncFolderOf(target);
             ticker(100);
@@ -346,9 +357,13 @@ Result<void> RestoreDatabase(Connection& conn, const std::string& dbPath, const 
             throw RefusalError("备份文件不存在：" + backup);
         }
         // The copy is what gets checked and renamed: a backup file changed meanwhile cannot slip in.
-        copyFile(Fd(backup, O_RDONLY), backup, temp, ticker, 5, 50);
+        const Fd copy(temp, NewFile);
+        copyFile(Fd(backup, O_RDONLY), backup, copy, temp, ticker, 5, 40);
         pauseHook("copied");
-        throwIfFailed(CheckDatabaseFile(temp, [&](int p) { ticker(50 + p * 45 / 100); }));
+        // The check reads the copy while the disk is still writing it; the sync then waits for
+        // whatever is left, before the rename makes the copy the database.
+        throwIfFailed(CheckDatabaseFile(temp, [&](int p) { ticker(40 + p * 50 / 100); }));
+        syncFd(copy, temp);
         ticker(95);
         pauseHook("replace");
         replaceWith(temp, dbPath);
@@ -366,9 +381,9 @@ Result<void> RepairDatabase(Connection& conn, const std::string& dbPath, const P
             TickWhileRunning ticking(sole, ticker);
             sole.exec("vacuum into ?1", {temp});
         }
-        syncFile(temp);
         ticker(60);
         throwIfFailed(CheckDatabaseFile(temp, [&](int p) { ticker(60 + p * 35 / 100); }));
+        syncFile(temp); // as in restore: after the check, which reads while the disk writes
         ticker(95);
         replaceWith(temp, dbPath);
         syncFolderOf(dbPath);

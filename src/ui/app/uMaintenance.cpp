@@ -1,10 +1,12 @@
 #include "uMaintenance.h"
 
+#include "admin/Operators.h"
 #include "data/Date.h"
 #include "framework/uBase.h"
 #include "framework/uDMData.h"
 #include "framework/uFunction.h"
 #include "maintenance/Maintenance.h"
+#include "uMain.h"
 
 #include <QApplication>
 #include <QDir>
@@ -78,6 +80,51 @@ void ShowOutcome(const shop::Result<void>& result, const QString& success, const
     ShowInfo(reason.isEmpty() || reason == failure ? failure : failure + QStringLiteral("\n\n") + reason);
 }
 
+// Restore and repair replace the file under every open window: their rows (and the row numbers
+// they save by, which a compaction renumbers) belong to the old one. So the other windows close
+// first, each with its own question about unsaved input; false when one stays open.
+bool CloseOtherWindows(QWidget* parent) {
+    auto* main = qobject_cast<TFrmMain*>(parent);
+    if (!main) {
+        return true;
+    }
+    main->MDIArea->closeAllSubWindows();
+    return main->MDIArea->subWindowList().isEmpty();
+}
+
+const char* const CloseWindowsFirst = "请先关闭所有打开的窗口，再试一次。";
+
+// After a restore the session holds what the old file said. The restored file's shop settings,
+// the operator's name and rights are read as the login read them; an operator the restored file
+// does not know logs in again, as at start (cancelling ends the program).
+void ReloadSession(QWidget* parent) {
+    auto* main = qobject_cast<TFrmMain*>(parent);
+    if (!main) {
+        return;
+    }
+    shop::Session& s = DMData->session();
+    shop::Connection& conn = DMData->ADOConnection1();
+    bool known = false;
+    RunGuarded([&] {
+        const auto name = shop::OperatorName(conn, s.SysUserCode);
+        known = name.has_value();
+        if (!known) {
+            return;
+        }
+        s.SysUserName = *name;
+        shop::LoadShopSettings(conn, s);
+        main->setWindowTitle(QString::fromStdString(s.SysCorpName));
+        main->ApplyRights();
+        main->StatusPanels[1]->setText(QStringLiteral("管理员：") + QString::fromStdString(s.SysUserName));
+    });
+    if (!known) {
+        s.SysUserCode.clear(); // nobody is logged in: quitting asks nothing
+        if (!main->InitForm()) {
+            main->close();
+        }
+    }
+}
+
 } // namespace
 
 FileAsker SetFileAsker(FileAsker asker) {
@@ -119,6 +166,10 @@ void DataRestore(QWidget* parent) {
     if (file.isEmpty()) {
         return;
     }
+    if (!CloseOtherWindows(parent)) {
+        ShowInfo(QStringLiteral("恢复不成功！\n\n") + QString::fromUtf8(CloseWindowsFirst));
+        return;
+    }
     shop::Result<void> result;
     {
         WaitWindow wait(parent, QStringLiteral("正在恢复数据，请稍候... ..."));
@@ -126,9 +177,16 @@ void DataRestore(QWidget* parent) {
                                        file.toStdString(), wait.progress());
     }
     ShowOutcome(result, QStringLiteral("恢复成功！"), QStringLiteral("恢复不成功！"));
+    if (result) {
+        ReloadSession(parent);
+    }
 }
 
 void DataRepair(QWidget* parent) {
+    if (!CloseOtherWindows(parent)) {
+        ShowInfo(QStringLiteral("数据整理出错！\n\n") + QString::fromUtf8(CloseWindowsFirst));
+        return;
+    }
     shop::Result<void> result;
     {
         WaitWindow wait(parent, QStringLiteral("正在整理数据，请稍候... ..."));

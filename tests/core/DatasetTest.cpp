@@ -3,6 +3,8 @@
 #include "data/Dataset.h"
 #include "data/Error.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 
 namespace shop::test {
@@ -282,6 +284,166 @@ TEST_F(DatasetTest, AFailedRequeryKeepsTheRowsItHad) {
     Dataset moved = std::move(ds);
     EXPECT_EQ(moved.recordCount(), 4);
     EXPECT_FALSE(ds.isOpen()); // NOLINT: a moved-from dataset is closed, not half-alive
+}
+
+// A list of 3000 rows, fetched out of code order, names with many equals and mixed case: enough
+// rows to cross the storage's chunk boundaries.
+class LargeDatasetTest : public DbTest {
+protected:
+    static constexpr int Rows = 3000;
+    static std::string codeOf(int i) {
+        char code[16];
+        std::snprintf(code, sizeof code, "c%04d", (i * 37) % Rows);
+        return code;
+    }
+    static std::string nameOf(int i) {
+        // Beyond 16 bytes too: names alike in their first 16 bytes, one of them all of another.
+        static const char* names[] = {"Ab",
+                                      "aB",
+                                      "ab c",
+                                      "天空",
+                                      "天",
+                                      "Zed",
+                                      "b",
+                                      "天空之城第12集",
+                                      "天空之城第2集",
+                                      "天空之城第1集",
+                                      "abcdefghijklmnopQ",
+                                      "ABCDEFGHIJKLMNOPq",
+                                      "abcdefghijklmnop"};
+        return names[i % 13];
+    }
+    void SetUp() override {
+        DbTest::SetUp();
+        Transaction tx(db);
+        for (int i = 0; i < Rows; ++i) {
+            db.exec("insert into Bookinfo (Code, Name, Quantity) values (?, ?, ?)",
+                    {codeOf(i), nameOf(i), i % 5});
+        }
+        tx.commit();
+    }
+    static std::vector<std::string> codes(Dataset& ds) {
+        std::vector<std::string> out;
+        for (ds.first(); !ds.eof(); ds.next()) {
+            out.push_back(ds.field("Code").asText());
+        }
+        return out;
+    }
+};
+
+// Whatever order sorts and filters come in (a picker switching modes while the operator types),
+// the list shows what a stable sort of every row followed by the filter shows.
+TEST_F(LargeDatasetTest, SortedAndFilteredRowsAreThoseOfAPlainSortAndFilter) {
+    Dataset ds = db.query("select Code, Name, Quantity from Bookinfo order by rowid");
+    ASSERT_EQ(ds.recordCount(), Rows);
+    for (int i = 0; i < Rows; ++i) { // every cell read back across the chunk boundaries
+        ASSERT_EQ(ds.fieldAt(i, 0).asText(), codeOf(i));
+        ASSERT_EQ(ds.fieldAt(i, 1).asText(), nameOf(i));
+        ASSERT_EQ(ds.fieldAt(i, 2).asInt(), i % 5);
+    }
+
+    struct Row {
+        std::string code, name;
+        int64_t qty;
+    };
+    auto plain = [&](const std::string& sortField, bool ascending, const std::string& filterField,
+                     const std::string& text, Match how) {
+        std::vector<Row> rows;
+        Dataset fresh = db.query("select Code, Name, Quantity from Bookinfo order by rowid");
+        for (fresh.first(); !fresh.eof(); fresh.next()) {
+            rows.push_back({fresh.field("Code").asText(), fresh.field("Name").asText(),
+                            fresh.field("Quantity").asInt()});
+        }
+        auto key = [&](const Row& r) -> std::string {
+            if (sortField == "Quantity") {
+                return std::to_string(r.qty);
+            }
+            return foldCase(sortField == "Code" ? r.code : r.name);
+        };
+        std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+            return ascending ? key(a) < key(b) : key(b) < key(a);
+        });
+        std::vector<std::string> out;
+        const std::string pattern = foldCase(text);
+        for (const Row& r : rows) {
+            const std::string value = foldCase(filterField == "Code" ? r.code : r.name);
+            const bool pass =
+                text.empty() || (how == Match::Prefix  ? value.starts_with(pattern)
+                                 : how == Match::Exact ? value == pattern
+                                                       : value.find(pattern) != std::string::npos);
+            if (pass) {
+                out.push_back(r.code);
+            }
+        }
+        return out;
+    };
+
+    struct Step {
+        const char* sortField;
+        bool ascending;
+        const char* filterField;
+        const char* text;
+        Match how;
+    };
+    const std::vector<Step> steps = {
+        {"Name", true, "Name", "a", Match::Contains},
+        {"Name", true, "Name", "AB", Match::Contains},   // typed on: narrower
+        {"Name", true, "Name", "ab c", Match::Contains}, // narrower still
+        {"Name", true, "Name", "a", Match::Contains},    // deleted back: wider
+        {"Code", true, "Code", "C00", Match::Prefix},    // the other mode
+        {"Code", true, "Code", "c001", Match::Prefix},
+        {"Code", true, "Code", "c0012", Match::Exact},
+        {"Name", false, "Name", "", Match::Contains},
+        {"Quantity", true, "Name", "天", Match::Contains},
+        {"Name", true, "Name", "天空", Match::Contains}, // an order built before
+        {"Name", false, "Name", "ghijklmnop", Match::Contains},
+        {"Name", true, "Name", "", Match::Contains},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::string(s.sortField) + " / " + s.filterField + " '" + s.text + "'");
+        ds.sort(s.sortField, s.ascending);
+        ds.setFilter(s.filterField, s.text, s.how);
+        EXPECT_EQ(codes(ds), plain(s.sortField, s.ascending, s.filterField, s.text, s.how));
+    }
+
+    // A changed name moves its row in the name order the next time the list is sorted.
+    ds.clearFilter();
+    ASSERT_TRUE(ds.locate("Code", "c0000"));
+    ds.setField("Name", "aaa");
+    ds.post();
+    db.exec("update Bookinfo set Name = 'aaa' where Code = 'c0000'");
+    ds.sort("Name");
+    ds.setFilter("Name", "a", Match::Contains);
+    EXPECT_EQ(codes(ds), plain("Name", true, "Name", "a", Match::Contains));
+    EXPECT_EQ(codes(ds).front(), "c0000");
+}
+
+// A further page is added after the rows held; the sort and filter stay and take it in.
+TEST_F(LargeDatasetTest, AppendedRowsJoinTheListUnderItsSortAndFilter) {
+    const std::string page =
+        "select Code, Name, Quantity from Bookinfo where rowid > ? and rowid <= ? order by rowid";
+    Dataset ds = db.query(page, {0, 1000});
+    EXPECT_EQ(ds.appendRows(page, {1000, 2000}), 1000);
+    EXPECT_EQ(ds.appendRows(page, {2000, Rows}), Rows - 2000);
+    const Dataset whole = db.query("select Code, Name, Quantity from Bookinfo order by rowid");
+    ASSERT_EQ(ds.recordCount(), Rows);
+    for (int i = 0; i < Rows; ++i) {
+        ASSERT_EQ(ds.fieldAt(i, 0).asText(), whole.fieldAt(i, 0).asText());
+    }
+
+    Dataset sorted = db.query(page, {0, 1000});
+    sorted.sort("Name");
+    sorted.setFilter("Name", "天", Match::Contains);
+    sorted.appendRows(page, {1000, Rows});
+    Dataset reference = db.query("select Code, Name, Quantity from Bookinfo order by rowid");
+    reference.sort("Name");
+    reference.setFilter("Name", "天", Match::Contains);
+    EXPECT_EQ(codes(sorted), codes(reference));
+
+    // Another statement's columns, or a failing one, add nothing.
+    EXPECT_THROW(ds.appendRows("select Code from Bookinfo", {}), DbError);
+    EXPECT_THROW(ds.appendRows("select Code, Name, json('{bad') from Bookinfo", {}), DbError);
+    EXPECT_EQ(ds.recordCount(), Rows);
 }
 
 } // namespace

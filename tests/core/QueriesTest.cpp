@@ -21,6 +21,19 @@ std::set<std::string> column(const Dataset& rows, std::string_view field) {
     return out;
 }
 
+// Every row of a result in its order, each field as text.
+std::vector<std::vector<std::string>> allRows(const Dataset& rows) {
+    std::vector<std::vector<std::string>> out;
+    for (int r = 0; r < rows.recordCount(); ++r) {
+        std::vector<std::string> row;
+        for (int f = 0; f < rows.fieldCount(); ++f) {
+            row.push_back(rows.fieldName(f) + "=" + rows.fieldAt(r, f).asText());
+        }
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
 } // namespace
 
 class QueriesTest : public RentalFixture {
@@ -168,6 +181,66 @@ TEST_F(QueriesTest, DailyListsFollowTheBillsState) {
     EXPECT_EQ(column(run(DayBorrowQuery(db, Date(2006, 3, 14))), "BillNo"), std::set<std::string>{partly});
     EXPECT_EQ(run(DayReturnQuery(db, Date(2006, 3, 14))).recordCount(), 0);
     EXPECT_EQ(DayConditionLine(day), "日期: 2006-03-15");
+}
+
+} // namespace shop::test
+
+namespace shop::test {
+
+// A long 借还查询 result is read in pages: together they are the rows of the whole statement, in
+// its order, with its count and totals, and a sort after the last page orders them as it would the
+// whole result.
+TEST_F(QueriesTest, PagedBillsAreTheWholeResult) {
+    db.exec("insert into Readerinfo (Code, Name, SortCode, Deposit) values"
+            " ('A01', '甲', '普通', 500), ('0199', '乙', '普通', 500), ('B10', '丙', '普通', 500)");
+    std::vector<std::string> bills;
+    const char* members[] = {"A01", "0199", "B10", "M1", "A01", "0199", "B10"};
+    for (int i = 0; i < 7; ++i) {
+        bills.push_back(rentOn(Date(2006, 3, 1 + i), members[i], {{"D1", 1 + i % 2}, {"D2", 1}}));
+    }
+    for (int i : {0, 2, 3, 5}) {
+        returnOn(Date(2006, 3, 10), bills[size_t(i)], {0, 1}); // every line back: 已还
+    }
+    returnOn(Date(2006, 3, 11), bills[6], {0}); // one line of two: still 未还
+    db.exec("insert into Borrowinfo (BillNo, RCode, BorrowDate, State) values ('ZZ0', null, '2006-03-02', "
+            "'已还')");
+
+    const Date from(2006, 3, 1), to(2006, 3, 15);
+    const std::vector<std::pair<const char*, BorrowFilter>> filters = {
+        {"已还", {from, to, "", "", BorrowState::Returned}},
+        {"未还", {from, to, "", "", BorrowState::Out}},
+        {"the period", {from, to, "", "", BorrowState::All}},
+        {"member contains 01", {from, to, "01", "", BorrowState::All}},
+        {"nothing", {from, to, "nobody", "", BorrowState::All}},
+    };
+    for (const auto& [name, filter] : filters) {
+        const Condition condition = BorrowCondition(filter);
+        const Dataset whole = run(BorrowBillsQuery(db, condition));
+        PagedQuery paged = BorrowBillsPaged(db, condition);
+        EXPECT_EQ(CountRows(db, paged), whole.recordCount()) << name;
+        for (auto [pageSize, walkKey] : {std::pair{1, true}, {2, false}, {3, true}, {50, false}}) {
+            // Both ways of reading pages give the same rows.
+            paged.walkKey = walkKey;
+            SCOPED_TRACE(std::string(name) + ", pages of " + std::to_string(pageSize));
+            Dataset rows;
+            std::string lastKey;
+            int pages = 1;
+            while (FetchPage(db, paged, rows, lastKey, pageSize)) {
+                ++pages;
+            }
+            EXPECT_EQ(pages, whole.recordCount() / pageSize + 1);
+            EXPECT_EQ(allRows(rows), allRows(whole));
+            EXPECT_EQ(FieldTotal(rows, "RentSum"), FieldTotal(whole, "RentSum"));
+            EXPECT_EQ(FieldTotal(rows, "TotalQty"), FieldTotal(whole, "TotalQty"));
+
+            Dataset sortedWhole = run(BorrowBillsQuery(db, condition));
+            for (const char* field : {"RCode", "BorrowDate", "RentSum"}) {
+                rows.sort(field);
+                sortedWhole.sort(field);
+                EXPECT_EQ(allRows(rows), allRows(sortedWhole)) << field;
+            }
+        }
+    }
 }
 
 } // namespace shop::test

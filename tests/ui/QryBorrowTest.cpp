@@ -180,6 +180,45 @@ private slots:
         QCOMPARE(returns.windowTitle(), QStringLiteral("每日归还"));
     }
 
+    // A result longer than a page shows its first page and the whole count at once; the rest comes
+    // in page by page, and then the footer totals it; a title click before then sorts every row.
+    void aLongResultComesInPagesWithTheWholeCountAndTotals() {
+        RentalsFolder folder;
+        const shop::Condition all = shop::BorrowCondition(
+            {shop::Date(2006, 1, 1), shop::Date(2006, 3, 15), "", "", shop::BorrowState::All});
+        const QString line = QStringLiteral("借出日期: 从2006-01-01 到 2006-03-15");
+        TFrmQryBorrow whole;
+        QVERIFY(whole.ApplyCondition(all, line));
+        whole.show();
+        const int rent = whole.DataSource1->columnOf(QStringLiteral("RentSum"));
+        QCOMPARE(whole.DataSource1->rowCount(), 4);
+        QCOMPARE(whole.FooterText(rent), QStringLiteral("12.00"));
+
+        TFrmQryBorrow paged;
+        paged.PageRows = 1;
+        QVERIFY(paged.ApplyCondition(all, line));
+        paged.show();
+        QCOMPARE(paged.LbQty->text(), QStringLiteral("4"));
+        QVERIFY(paged.DataSource1->rowCount() < 4);
+        QCOMPARE(paged.FooterText(rent), QStringLiteral("计算中…"));
+        QTRY_VERIFY(paged.AllRowsFetched());
+        QCOMPARE(column(paged, QStringLiteral("BillNo")), column(whole, QStringLiteral("BillNo")));
+        QCOMPARE(column(paged, QStringLiteral("RentSum")), column(whole, QStringLiteral("RentSum")));
+        QCOMPARE(paged.FooterTexts(), whole.FooterTexts());
+        QCOMPARE(paged.LbQty->text(), QStringLiteral("4"));
+
+        TFrmQryBorrow sorted;
+        sorted.PageRows = 1;
+        QVERIFY(sorted.ApplyCondition(all, line));
+        sorted.show();
+        const int member = sorted.DataSource1->columnOf(QStringLiteral("RCode"));
+        sorted.DBGridEh1TitleClick(member);
+        whole.DBGridEh1TitleClick(member);
+        QVERIFY(sorted.AllRowsFetched());
+        QCOMPARE(column(sorted, QStringLiteral("BillNo")), column(whole, QStringLiteral("BillNo")));
+        QCOMPARE(sorted.FooterTexts(), whole.FooterTexts());
+    }
+
     void rentalWindowShowsTheMembersMonth() {
         RentalsFolder folder;
         TFrmBillBorrow bill;

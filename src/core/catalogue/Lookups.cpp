@@ -27,12 +27,14 @@ Dataset OpenPublisherLookup(Connection& conn) {
     return conn.query("select * from Bookpub order by Code");
 }
 
+// The pickers hold every row in memory: only the columns their grids show (the code is the key).
 Dataset OpenBookLookup(Connection& conn) {
-    return conn.query("select * from Bookinfo order by Code");
+    return conn.query(
+        "select Code, Name, CodeSet, Quantity, SortCode, SortCodes from Bookinfo order by Code");
 }
 
 Dataset OpenReaderLookup(Connection& conn) {
-    return conn.query("select * from Readerinfo order by Code");
+    return conn.query("select Code, Name, TelDay, TelNight, HandTel from Readerinfo order by Code");
 }
 
 Dataset OpenReaderContact(Connection& conn, std::string_view code) {

@@ -20,9 +20,9 @@ Dataset OpenBookSortLookup(Connection& conn);
 Dataset OpenBookSortsLookup(Connection& conn);
 // Publishers, by code.
 Dataset OpenPublisherLookup(Connection& conn);
-// Every disc, by code.
+// Every disc, by code: the disc picker's columns.
 Dataset OpenBookLookup(Connection& conn);
-// Every member, by code.
+// Every member, by code: the member picker's columns.
 Dataset OpenReaderLookup(Connection& conn);
 // One member (no row when the code is unknown), for the contact dialog.
 Dataset OpenReaderContact(Connection& conn, std::string_view code);

@@ -25,14 +25,50 @@ std::string foldCase(std::string_view s) {
 
 namespace {
 
-bool matches(std::string_view folded, std::string_view pattern, Match how) {
+char foldChar(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+// Whether `text` from `at` on reads as the folded `pattern`, letters compared without case.
+bool foldedAt(std::string_view text, size_t at, std::string_view pattern) {
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (foldChar(text[at + i]) != pattern[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The match of a text against a folded pattern, letters without case; nothing is copied, as a
+// filter runs it over every row of a large list on each key.
+bool matchesFolded(std::string_view text, std::string_view pattern, Match how) {
     switch (how) {
     case Match::Exact:
-        return folded == pattern;
+        return text.size() == pattern.size() && foldedAt(text, 0, pattern);
     case Match::Prefix:
-        return folded.starts_with(pattern);
+        return text.size() >= pattern.size() && foldedAt(text, 0, pattern);
     case Match::Contains:
-        return folded.find(pattern) != std::string_view::npos;
+        if (pattern.empty()) {
+            return true;
+        }
+        for (size_t at = 0; at + pattern.size() <= text.size(); ++at) {
+            if (foldChar(text[at]) == pattern[0] && foldedAt(text, at, pattern)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    return false;
+}
+
+bool matches(std::string_view text, std::string_view pattern, Match how) {
+    switch (how) {
+    case Match::Exact:
+        return text == pattern;
+    case Match::Prefix:
+        return text.starts_with(pattern);
+    case Match::Contains:
+        return text.find(pattern) != std::string_view::npos;
     }
     return false;
 }
@@ -195,6 +231,8 @@ Dataset& Dataset::operator=(Dataset&& o) noexcept {
         m_originals = std::move(o.m_originals);
         m_returned = std::move(o.m_returned);
         m_view = std::move(o.m_view);
+        m_orders = std::move(o.m_orders);
+        m_viewClean = std::exchange(o.m_viewClean, false);
         m_pos = std::exchange(o.m_pos, 0);
         m_mode = std::exchange(o.m_mode, Mode::Browse);
         m_editRow = o.m_editRow;
@@ -227,6 +265,8 @@ void Dataset::close() {
     m_states.clear();
     m_originals.clear();
     m_view.clear();
+    m_orders.clear();
+    m_viewClean = false;
     m_buffer.clear();
     m_pos = 0;
     m_mode = Mode::Browse;
@@ -253,27 +293,7 @@ void Dataset::fetch() {
     sqlite3_stmt* h = st.handle();
     while (st.step()) {
         for (int i = 0; i < n; ++i) {
-            Cell c;
-            switch (sqlite3_column_type(h, i)) {
-            case SQLITE_INTEGER:
-                c.type = 1;
-                c.bits = uint64_t(sqlite3_column_int64(h, i));
-                break;
-            case SQLITE_FLOAT:
-                c.type = 2;
-                c.bits = std::bit_cast<uint64_t>(sqlite3_column_double(h, i));
-                break;
-            case SQLITE_NULL:
-                break;
-            default: {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(h, i));
-                c.type = 3;
-                c.length = uint32_t(sqlite3_column_bytes(h, i));
-                c.bits = texts.append(text ? text : "", c.length);
-                break;
-            }
-            }
-            cells.push_back(c);
+            cells.push_back(readCell(h, i, texts));
         }
         states.push_back(RowState::Unchanged);
     }
@@ -286,8 +306,76 @@ void Dataset::fetch() {
     m_returned.clear();
     m_mode = Mode::Browse;
     m_buffer.clear();
+    rowsChanged();
     rebuildView();
     m_pos = 0;
+}
+
+Dataset::Cell Dataset::readCell(sqlite3_stmt* h, int i, TextStore& texts) {
+    Cell c{};
+    switch (sqlite3_column_type(h, i)) {
+    case SQLITE_INTEGER:
+        c.type = 1;
+        c.setBits(uint64_t(sqlite3_column_int64(h, i)));
+        break;
+    case SQLITE_FLOAT:
+        c.type = 2;
+        c.setBits(std::bit_cast<uint64_t>(sqlite3_column_double(h, i)));
+        break;
+    case SQLITE_NULL:
+        break;
+    default: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(h, i));
+        const auto length = uint32_t(sqlite3_column_bytes(h, i));
+        c.type = 3;
+        c.length = length;
+        c.setBits(texts.append(text ? text : "", length));
+        break;
+    }
+    }
+    return c;
+}
+
+int Dataset::appendRows(const std::string& sql, const std::vector<Param>& params) {
+    if (!m_conn) {
+        throw DbError("数据集未打开", "appendRows on a closed dataset", 0);
+    }
+    postPending();
+    Statement st = m_conn->prepare(sql);
+    st.bindAll(params);
+    const int n = st.columnCount();
+    if (n != fieldCount()) {
+        throw DbError("查询失败", "appendRows: the statement's columns differ from the dataset's: " + sql, 0);
+    }
+    // Read aside first: a statement failing half-way adds nothing (its texts are merely unused).
+    std::vector<Cell> cells;
+    sqlite3_stmt* h = st.handle();
+    while (st.step()) {
+        for (int i = 0; i < n; ++i) {
+            cells.push_back(readCell(h, i, m_text));
+        }
+    }
+    for (const Cell& c : cells) {
+        m_cells.push_back(c);
+    }
+    const size_t added = cells.size() / size_t(std::max(n, 1));
+    m_states.insert(m_states.end(), added, RowState::Unchanged);
+    const int pos = m_pos;
+    const bool clean = m_viewClean;
+    rowsChanged();
+    if (m_sortField < 0 && clean) {
+        // In fetch order the new rows simply follow: no pass over the rows already held.
+        for (size_t r = rowCount() - added; r < rowCount(); ++r) {
+            if (passesFilter(r)) {
+                m_view.push_back(r);
+            }
+        }
+        m_viewClean = true;
+    } else {
+        rebuildView();
+    }
+    m_pos = std::min(pos, int(m_view.size()));
+    return int(added);
 }
 
 void Dataset::requery() {
@@ -302,36 +390,36 @@ void Dataset::requery() {
 Value Dataset::toValue(const Cell& c) const {
     switch (c.type) {
     case 1:
-        return Value(int64_t(c.bits));
+        return Value(int64_t(c.bits()));
     case 2:
-        return Value(std::bit_cast<double>(c.bits));
+        return Value(std::bit_cast<double>(c.bits()));
     case 3:
-        return Value(std::string(m_text.view(c.bits, c.length)));
+        return Value(std::string(m_text.view(c.bits(), c.length)));
     default:
         return Value();
     }
 }
 
 std::string Dataset::cellText(const Cell& c) const {
-    return c.type == 3 ? std::string(m_text.view(c.bits, c.length)) : valueText(toValue(c));
+    return c.type == 3 ? std::string(m_text.view(c.bits(), c.length)) : valueText(toValue(c));
 }
 
 Dataset::Cell Dataset::store(const Value& v) {
-    Cell c;
+    Cell c{};
     switch (v.index()) {
     case 1:
         c.type = 1;
-        c.bits = uint64_t(std::get<int64_t>(v));
+        c.setBits(uint64_t(std::get<int64_t>(v)));
         break;
     case 2:
         c.type = 2;
-        c.bits = std::bit_cast<uint64_t>(std::get<double>(v));
+        c.setBits(std::bit_cast<uint64_t>(std::get<double>(v)));
         break;
     case 3: {
         const std::string& s = std::get<std::string>(v);
         c.type = 3;
         c.length = uint32_t(s.size());
-        c.bits = m_text.append(s.data(), s.size());
+        c.setBits(m_text.append(s.data(), s.size()));
         break;
     }
     default:
@@ -343,8 +431,8 @@ Dataset::Cell Dataset::store(const Value& v) {
 int Dataset::compareCells(const Cell& a, const Cell& b) const {
     if (a.type == 3 && b.type == 3) {
         // Letters compare without case, as the keys and look-ups do.
-        const std::string_view x = m_text.view(a.bits, a.length);
-        const std::string_view y = m_text.view(b.bits, b.length);
+        const std::string_view x = m_text.view(a.bits(), a.length);
+        const std::string_view y = m_text.view(b.bits(), b.length);
         const size_t n = std::min(x.size(), y.size());
         for (size_t i = 0; i < n; ++i) {
             char cx = x[i];
@@ -379,9 +467,10 @@ std::vector<Value> Dataset::rowValues(size_t row) const {
 }
 
 void Dataset::CellStore::grow() {
-    m_chunks.push_back(std::make_unique_for_overwrite<Cell[]>(ChunkSize));
+    const size_t size = size_t(1) << (m_chunks.size() + FirstBits);
+    m_chunks.push_back(std::make_unique_for_overwrite<Cell[]>(size));
     m_tail = m_chunks.back().get();
-    m_room = ChunkSize;
+    m_room = size;
 }
 
 void Dataset::CellStore::clear() {
@@ -392,48 +481,161 @@ void Dataset::CellStore::clear() {
 }
 
 uint64_t Dataset::TextStore::append(const char* text, size_t length) {
-    if (m_chunks.empty() || length > ChunkSize - m_used) {
+    if (m_chunks.empty() || length > m_capacity - m_used) {
         // A text longer than a chunk gets a chunk of its own size.
-        m_chunks.push_back(std::make_unique_for_overwrite<char[]>(std::max(length, ChunkSize)));
+        const size_t size =
+            std::max(length, m_chunks.empty() ? FirstChunk : std::min(m_capacity * 2, ChunkSize));
+        m_chunks.push_back(std::make_unique_for_overwrite<char[]>(size));
+        m_capacity = size;
         m_used = 0;
     }
     const uint64_t where = (uint64_t(m_chunks.size() - 1) << 32) | m_used;
     std::memcpy(m_chunks.back().get() + m_used, text, length);
     m_used += length;
-    if (m_used > ChunkSize) {
-        m_used = ChunkSize; // an oversized chunk is full
-    }
     return where;
 }
 
 void Dataset::TextStore::clear() {
     m_chunks.clear();
-    m_used = ChunkSize;
+    m_capacity = 0;
+    m_used = 0;
 }
 
 bool Dataset::passesFilter(size_t row) const {
     if (m_filterField < 0 || m_filterText.empty()) {
         return true;
     }
-    return matches(foldCase(cellText(m_cells[cellIndex(row, m_filterField)])), m_filterText, m_filterMatch);
+    const Cell& c = m_cells[cellIndex(row, m_filterField)];
+    if (c.type == 3) {
+        return matchesFolded(m_text.view(c.bits(), c.length), m_filterText, m_filterMatch);
+    }
+    return matchesFolded(cellText(c), m_filterText, m_filterMatch);
+}
+
+namespace {
+
+// The first 16 bytes of a text, letters folded, as two big-endian numbers: comparing them compares
+// those bytes as the cell comparison does.
+struct TextKey {
+    uint64_t hi = 0;
+    uint64_t lo = 0;
+    uint32_t length = 0;
+    uint32_t row = 0;
+};
+
+TextKey textKey(std::string_view text, size_t row) {
+    unsigned char bytes[16] = {};
+    for (size_t i = 0; i < std::min<size_t>(16, text.size()); ++i) {
+        bytes[i] = static_cast<unsigned char>(foldChar(text[i]));
+    }
+    TextKey k;
+    for (int i = 0; i < 8; ++i) {
+        k.hi = k.hi << 8 | bytes[i];
+        k.lo = k.lo << 8 | bytes[8 + i];
+    }
+    k.length = uint32_t(std::min<size_t>(text.size(), UINT32_MAX));
+    k.row = uint32_t(row);
+    return k;
+}
+
+} // namespace
+
+const std::vector<size_t>& Dataset::sortedOrder() {
+    for (const SortOrder& o : m_orders) {
+        if (o.field == m_sortField && o.ascending == m_sortAscending) {
+            return o.rows;
+        }
+    }
+    const int f = m_sortField;
+    const bool asc = m_sortAscending;
+    const size_t n = rowCount();
+    auto compare = [&](size_t a, size_t b) {
+        const int c = compareCells(m_cells[cellIndex(a, f)], m_cells[cellIndex(b, f)]);
+        return asc ? c : -c;
+    };
+    std::vector<size_t> order(n);
+    for (size_t r = 0; r < n; ++r) {
+        order[r] = r;
+    }
+    // Rows fetched in the sort's order (a statement ordered by the same field) need no sort.
+    bool sorted = true;
+    for (size_t i = 1; i < n && sorted; ++i) {
+        sorted = compare(i - 1, i) <= 0;
+    }
+    bool allText = !sorted && n <= UINT32_MAX;
+    for (size_t r = 0; r < n && allText; ++r) {
+        allText = m_cells[cellIndex(r, f)].type == 3;
+    }
+    if (allText) {
+        // Texts are sorted by keys read in one pass over the rows: most comparisons are of two
+        // numbers, not of two texts somewhere in memory. Texts equal in their first 16 bytes and
+        // longer than that are then put in order by the whole text.
+        std::vector<TextKey> keys(n);
+        for (size_t r = 0; r < n; ++r) {
+            const Cell& c = m_cells[cellIndex(r, f)];
+            keys[r] = textKey(m_text.view(c.bits(), c.length), r);
+        }
+        std::sort(keys.begin(), keys.end(), [asc](const TextKey& a, const TextKey& b) {
+            if (a.hi != b.hi) {
+                return asc == (a.hi < b.hi);
+            }
+            if (a.lo != b.lo) {
+                return asc == (a.lo < b.lo);
+            }
+            // Equal in their first 16 bytes: a text no longer than that is a prefix of the other
+            // one and comes first; two longer ones are put in order below.
+            if (a.length != b.length && (a.length <= 16 || b.length <= 16)) {
+                return asc == (a.length < b.length);
+            }
+            return a.row < b.row;
+        });
+        for (size_t i = 0; i < n; ++i) {
+            order[i] = keys[i].row;
+        }
+        for (size_t i = 0; i < n;) {
+            size_t j = i + 1;
+            while (j < n && keys[i].length > 16 && keys[j].length > 16 && keys[j].hi == keys[i].hi &&
+                   keys[j].lo == keys[i].lo) {
+                ++j;
+            }
+            if (j - i > 1) {
+                std::stable_sort(order.begin() + ptrdiff_t(i), order.begin() + ptrdiff_t(j),
+                                 [&](size_t a, size_t b) { return compare(a, b) < 0; });
+            }
+            i = j;
+        }
+    } else if (!sorted) {
+        // Equal values keep their fetch order: the row number breaks the tie.
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            const int c = compare(a, b);
+            return c != 0 ? c < 0 : a < b;
+        });
+    }
+    m_orders.push_back({f, asc, std::move(order)});
+    return m_orders.back().rows;
+}
+
+std::vector<bool> Dataset::passingRows() const {
+    // In fetch order, so the cells and texts are read as they lie in memory.
+    std::vector<bool> pass(rowCount());
+    for (size_t r = 0; r < rowCount(); ++r) {
+        pass[r] = m_states[r] != RowState::Deleted && passesFilter(r);
+    }
+    return pass;
 }
 
 void Dataset::rebuildView() {
     m_view.clear();
     m_view.reserve(rowCount());
-    for (size_t r = 0; r < rowCount(); ++r) {
-        if (m_states[r] != RowState::Deleted && passesFilter(r)) {
+    const std::vector<size_t>* order = m_sortField >= 0 ? &sortedOrder() : nullptr;
+    const std::vector<bool> pass = passingRows();
+    for (size_t i = 0; i < rowCount(); ++i) {
+        const size_t r = order ? (*order)[i] : i;
+        if (pass[r]) {
             m_view.push_back(r);
         }
     }
-    if (m_sortField >= 0) {
-        const int f = m_sortField;
-        const bool asc = m_sortAscending;
-        std::stable_sort(m_view.begin(), m_view.end(), [&](size_t a, size_t b) {
-            const int c = compareCells(m_cells[cellIndex(a, f)], m_cells[cellIndex(b, f)]);
-            return asc ? c < 0 : c > 0;
-        });
-    }
+    m_viewClean = true;
 }
 
 void Dataset::first() {
@@ -576,11 +778,13 @@ void Dataset::post() {
         for (size_t f = 0; f < m_names.size(); ++f) {
             m_cells[cellIndex(row, int(f))] = store(m_buffer[f]);
         }
+        rowsChanged();
     } else if (m_mode == Mode::Insert) {
         for (const Value& v : m_buffer) {
             m_cells.push_back(store(v));
         }
         m_states.push_back(RowState::Inserted);
+        rowsChanged();
         m_view.push_back(rowCount() - 1);
         m_pos = int(m_view.size()) - 1;
     }
@@ -623,8 +827,10 @@ bool Dataset::locate(std::string_view fieldName, std::string_view text, bool cas
     const std::string pattern = caseInsensitive ? foldCase(text) : std::string(text);
     const Match how = partial ? Match::Prefix : Match::Exact;
     for (size_t i = 0; i < m_view.size(); ++i) {
-        const std::string cell = cellText(m_cells[cellIndex(m_view[i], f)]);
-        if (matches(caseInsensitive ? foldCase(cell) : cell, pattern, how)) {
+        const Cell& c = m_cells[cellIndex(m_view[i], f)];
+        const std::string owned = c.type == 3 ? std::string() : cellText(c);
+        const std::string_view cell = c.type == 3 ? m_text.view(c.bits(), c.length) : std::string_view(owned);
+        if (caseInsensitive ? matchesFolded(cell, pattern, how) : matches(cell, pattern, how)) {
             m_pos = int(i);
             return true;
         }
@@ -642,15 +848,24 @@ void Dataset::sort(std::string_view fieldName, bool ascending) {
 
 void Dataset::setFilter(std::string_view fieldName, std::string_view text, Match how) {
     postPending();
-    if (fieldName.empty() || text.empty()) {
-        m_filterField = -1;
-        m_filterText.clear();
+    const int field = fieldName.empty() || text.empty() ? -1 : requireField(fieldName);
+    std::string folded = field < 0 ? std::string() : foldCase(text);
+    // A longer text on the same field and match keeps only rows the shorter one kept (a row that
+    // contains or begins with "abc" does so with "ab"): typing on narrows the rows shown.
+    const bool narrower = m_viewClean && field >= 0 && field == m_filterField && how == m_filterMatch &&
+                          how != Match::Exact && !m_filterText.empty() && folded.starts_with(m_filterText);
+    m_filterField = field;
+    m_filterText = std::move(folded);
+    m_filterMatch = how;
+    if (narrower && m_view.size() < rowCount() / 8) {
+        // Few rows left: testing them where they lie beats a pass over every row.
+        std::erase_if(m_view, [this](size_t r) { return !passesFilter(r); });
+    } else if (narrower) {
+        const std::vector<bool> pass = passingRows();
+        std::erase_if(m_view, [&pass](size_t r) { return !pass[r]; });
     } else {
-        m_filterField = requireField(fieldName);
-        m_filterText = foldCase(text);
-        m_filterMatch = how;
+        rebuildView();
     }
-    rebuildView();
     m_pos = 0;
 }
 
@@ -746,6 +961,7 @@ void Dataset::commitUpdates() {
     m_cells = std::move(cells);
     m_states = std::move(states);
     m_originals.clear();
+    rowsChanged();
     m_view = std::move(view);
     if (m_pos > int(m_view.size())) {
         m_pos = int(m_view.size());
@@ -778,6 +994,7 @@ void Dataset::cancelUpdates() {
         m_states[r] = RowState::Deleted;
         m_originals[r] = {};
     }
+    rowsChanged();
     rebuildView();
     moveTo(m_pos);
 }

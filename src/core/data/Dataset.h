@@ -2,6 +2,7 @@
 
 #include "Value.h"
 
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -10,6 +11,8 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+struct sqlite3_stmt;
 
 namespace shop {
 
@@ -52,6 +55,10 @@ public:
     // Runs the statement again; pending changes are dropped, sort and filter stay, and the
     // position stays on the same row number where there still is one.
     void requery();
+    // Runs a further statement of the same columns (the next page of a long result) and adds its
+    // rows after those fetched; sort, filter and position stay. Returns the number of rows added;
+    // a failing statement throws DbError and adds nothing.
+    int appendRows(const std::string& sql, const std::vector<Param>& params);
     const std::string& sql() const { return m_sql; }
 
     // Navigation over the visible rows (not deleted, passing the filter, in sort order).
@@ -115,13 +122,21 @@ public:
     void cancelUpdates();
 
 private:
-    // Fetched cells are kept compact: numbers inline, texts in chunks of the dataset's own. Storage
-    // grows by whole chunks and never moves what it holds, which keeps opening a large result
-    // close to the cost of merely stepping through it.
+    // Fetched cells are kept compact (12 bytes): numbers inline, texts in chunks of the dataset's
+    // own. Storage grows by chunks, each twice the last, and never moves what it holds: opening a
+    // large result stays close to the cost of stepping through it, and a small one pays for little.
+    // No member initialisers: a fresh chunk is left as the allocator gives it (a cell is always
+    // written whole, `Cell{}` being the null cell), so its pages cost nothing until used.
     struct Cell {
-        uint64_t bits = 0; // integer, double's bits, or where the text is (chunk << 32 | offset)
-        uint32_t length = 0;
-        uint8_t type = 0; // 0 null, 1 integer, 2 real, 3 text
+        uint32_t lo; // integer, double's bits, or where the text is (chunk << 32 | offset)
+        uint32_t hi;
+        uint32_t length : 30;
+        uint32_t type : 2; // 0 null, 1 integer, 2 real, 3 text
+        uint64_t bits() const { return uint64_t(hi) << 32 | lo; }
+        void setBits(uint64_t b) {
+            lo = uint32_t(b);
+            hi = uint32_t(b >> 32);
+        }
     };
     class CellStore {
     public:
@@ -135,10 +150,9 @@ private:
             o.m_chunks.clear();
             return *this;
         }
-        static constexpr size_t ChunkBits = 14;
-        static constexpr size_t ChunkSize = size_t(1) << ChunkBits;
-        Cell& operator[](size_t i) { return m_chunks[i >> ChunkBits][i & (ChunkSize - 1)]; }
-        const Cell& operator[](size_t i) const { return m_chunks[i >> ChunkBits][i & (ChunkSize - 1)]; }
+        static constexpr unsigned FirstBits = 8; // the first chunk holds 256 cells
+        Cell& operator[](size_t i) { return at(i); }
+        const Cell& operator[](size_t i) const { return const_cast<CellStore*>(this)->at(i); }
         void push_back(const Cell& c) {
             if (m_room == 0) {
                 grow();
@@ -151,6 +165,12 @@ private:
         void clear();
 
     private:
+        // Chunk k holds 256 << k cells and starts at cell 256 * (2^k - 1).
+        Cell& at(size_t i) {
+            const size_t j = i + (size_t(1) << FirstBits);
+            const unsigned k = unsigned(std::bit_width(j)) - 1 - FirstBits;
+            return m_chunks[k][j - (size_t(1) << (k + FirstBits))];
+        }
         void grow();
         std::vector<std::unique_ptr<Cell[]>> m_chunks;
         size_t m_size = 0;
@@ -159,7 +179,8 @@ private:
     };
     class TextStore {
     public:
-        static constexpr size_t ChunkSize = size_t(1) << 18;
+        static constexpr size_t FirstChunk = size_t(1) << 12;
+        static constexpr size_t ChunkSize = size_t(1) << 18; // chunks double up to this size
         uint64_t append(const char* text, size_t length);
         std::string_view view(uint64_t where, uint32_t length) const {
             return {m_chunks[where >> 32].get() + (where & 0xffffffffu), length};
@@ -168,7 +189,8 @@ private:
 
     private:
         std::vector<std::unique_ptr<char[]>> m_chunks;
-        size_t m_used = ChunkSize; // room left in the last chunk is ChunkSize - m_used
+        size_t m_capacity = 0; // of the last chunk
+        size_t m_used = 0;     // of the last chunk
     };
 
     size_t cellIndex(size_t row, int field) const { return row * m_names.size() + size_t(field); }
@@ -181,8 +203,18 @@ private:
     int requireField(std::string_view name) const;
     size_t rowCount() const { return m_states.size(); }
     void fetch();
+    // One cell of a statement's current row; a text goes to `texts`.
+    static Cell readCell(sqlite3_stmt* st, int column, TextStore& texts);
     void rebuildView();
+    const std::vector<size_t>& sortedOrder();
+    // The data changed: sorted orders must be built again, and the view no longer follows them.
+    void rowsChanged() {
+        m_orders.clear();
+        m_viewClean = false;
+    }
     bool passesFilter(size_t row) const;
+    // Whether each row (by fetch position) is shown under the filter.
+    std::vector<bool> passingRows() const;
     void ensureCurrent() const;
     void postPending();
 
@@ -200,6 +232,17 @@ private:
     std::vector<std::pair<size_t, std::vector<std::pair<int, Value>>>> m_returned;
 
     std::vector<size_t> m_view; // visible rows in order
+    // Every row in a sort's order (fetch order among equals), built once per sort and data, so
+    // that filtering is one pass over it rather than a sort, and switching back to an order
+    // already built costs no sort.
+    struct SortOrder {
+        int field;
+        bool ascending;
+        std::vector<size_t> rows;
+    };
+    std::vector<SortOrder> m_orders;
+    // m_view is exactly the filter's pass over the order (so a narrower filter may pass over it).
+    bool m_viewClean = false;
     int m_pos = 0;
 
     Mode m_mode = Mode::Browse;

@@ -26,6 +26,41 @@ Dataset OpenQuery(Connection& conn, const QueryStatement& statement) {
     return rows;
 }
 
+namespace {
+
+int64_t countOf(Connection& conn, const QueryStatement& count) {
+    const Dataset rows = conn.query(count.sql, count.params);
+    return rows.isEmpty() ? 0 : rows.fieldAt(0, 0).asInt();
+}
+
+} // namespace
+
+int64_t CountRows(Connection& conn, PagedQuery& query) {
+    const int64_t rows = countOf(conn, query.count);
+    query.walkKey = rows * 20 >= countOf(conn, query.tableCount);
+    return rows;
+}
+
+bool FetchPage(Connection& conn, const PagedQuery& query, Dataset& rows, std::string& lastKey, int pageSize) {
+    const QueryStatement& page = query.walkKey ? query.byKey : query.byCondition;
+    std::vector<Param> params = page.params;
+    params.emplace_back(lastKey);
+    params.emplace_back(static_cast<long long>(pageSize));
+    int added = 0;
+    if (lastKey.empty()) {
+        Dataset first;
+        first.open(conn, page.sql, params);
+        rows = std::move(first);
+        added = rows.recordCount();
+    } else {
+        added = rows.appendRows(page.sql, params);
+    }
+    if (added > 0) {
+        lastKey = rows.fieldAt(rows.recordCount() - 1, rows.fieldIndex(query.key)).asText();
+    }
+    return added == pageSize;
+}
+
 Value FieldTotal(const Dataset& rows, std::string_view field) {
     const int index = rows.fieldIndex(field);
     if (index < 0) {

@@ -1,5 +1,7 @@
 #include "RentalQueries.h"
 
+#include "data/Connection.h"
+
 namespace shop {
 
 namespace {
@@ -35,6 +37,33 @@ std::string BorrowConditionLine(const Date& from, const Date& to) {
 QueryStatement BorrowBillsQuery(Connection& conn, const Condition& condition) {
     return SelectWhere(conn, std::string(BillColumns) + ",sum(RentSum) as RentSum", "QryBorrow", condition,
                        "group by " + std::string(BillColumns));
+}
+
+PagedQuery BorrowBillsPaged(Connection& conn, const Condition& condition) {
+    PagedQuery q;
+    // A bill is one row of the grouped result, and the condition only names the bill's own
+    // columns: the bills themselves are counted, and a page's bills are picked from them.
+    q.count = SelectWhere(conn, "count(*)", "Borrowinfo", condition);
+    q.tableCount = {"select count(*) from Borrowinfo", {}};
+    const WhereClause where = BuildWhere(conn, "Borrowinfo", condition);
+    const std::string after = (where.empty() ? std::string(" where ") : where.where() + " and ") +
+                              "BillNo > ? order by BillNo limit ?";
+    // Every other column of a row is the bill's (or its member's), so grouping by the bill number
+    // alone gives the same rows, and in the same order.
+    auto page = [&](std::string_view access) {
+        return QueryStatement{
+            "select " + std::string(BillColumns) +
+                ",sum(RentSum) as RentSum from QryBorrow where BillNo in (select BillNo from "
+                "Borrowinfo" +
+                std::string(access) + after + ") group by BillNo order by BillNo",
+            where.params};
+    };
+    // The primary key's own index, walked in bill-number order: without it the engine may pick the
+    // condition's index and sort all its bills for every page.
+    q.byKey = page(" indexed by sqlite_autoindex_Borrowinfo_1");
+    q.byCondition = page("");
+    q.key = "BillNo";
+    return q;
 }
 
 QueryStatement MemberBorrowQuery(Connection& conn, std::string_view memberCode, const Date& from,

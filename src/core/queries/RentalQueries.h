@@ -33,6 +33,9 @@ std::string BorrowConditionLine(const Date& from, const Date& to);
 // 借还查询: one row per rental bill of the condition, its RentSum the sum of
 // the lines' rents.
 QueryStatement BorrowBillsQuery(Connection& conn, const Condition& condition);
+// 借还查询 for a long result (every returned bill of all time): the same rows in the same order
+// (by bill number), counted by the bills of the condition and read in pages.
+PagedQuery BorrowBillsPaged(Connection& conn, const Condition& condition);
 // The rental window's 租借查询: one member's bills rented between two dates
 // (both included).
 QueryStatement MemberBorrowQuery(Connection& conn, std::string_view memberCode, const Date& from,

@@ -65,6 +65,17 @@ void TDatasetModel::refresh() {
     m_knownRows = rows;
 }
 
+void TDatasetModel::rowsAppended() {
+    const int rows = rowCount();
+    if (rows <= m_knownRows) {
+        refresh();
+        return;
+    }
+    beginInsertRows({}, m_knownRows, rows - 1);
+    m_knownRows = rows;
+    endInsertRows();
+}
+
 int TDatasetModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid() || !m_dataset || !m_dataset->isOpen()) {
         return 0;

@@ -52,6 +52,9 @@ public:
     void setEditable(bool editable) { m_editable = editable; }
     // Call after the dataset changed under the grid (requery, append, delete).
     void refresh();
+    // Call after rows were added at the end of the dataset (a further page): the views add them
+    // and keep their current cell and scroll position.
+    void rowsAppended();
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

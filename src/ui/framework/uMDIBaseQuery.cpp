@@ -9,18 +9,22 @@
 #include "uSetInterface.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace shop::ui {
 
-TMDIBaseQuery::TMDIBaseQuery(QWidget* parent) : TFrmBase(parent), DataSource1(new TDatasetModel(this)) {
+TMDIBaseQuery::TMDIBaseQuery(QWidget* parent)
+    : TFrmBase(parent), DataSource1(new TDatasetModel(this)), m_pageTimer(new QTimer(this)) {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
@@ -96,6 +100,14 @@ TMDIBaseQuery::TMDIBaseQuery(QWidget* parent) : TFrmBase(parent), DataSource1(ne
     connect(N7, &QAction::triggered, this, [this] { RunGuarded([this] { N7Click(); }); });
     connect(N2, &QAction::triggered, this, [this] { N2Click(); });
     connect(N3, &QAction::triggered, this, [this] { RunGuarded([this] { N3Click(); }); });
+    // The pages after the first are read one per turn of the event loop: the window answers keys
+    // and scrolling between them.
+    m_pageTimer->setInterval(0);
+    connect(m_pageTimer, &QTimer::timeout, this, [this] {
+        if (!FetchNextPage()) {
+            m_pageTimer->stop();
+        }
+    });
     connect(DBGridEh1->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { RunGuarded([this, column] { DBGridEh1TitleClick(column); }); });
 }
@@ -157,7 +169,10 @@ bool TMDIBaseQuery::OpenResult(const shop::QueryStatement& statement) {
     if (!RunGuarded([&] { rows = shop::OpenQuery(DMData->ADOConnection1(), statement); })) {
         return false;
     }
+    m_pageTimer->stop();
+    m_paged.reset();
     ADOQueryBill = std::move(rows);
+    m_totalRows = ADOQueryBill.recordCount();
     if (!m_hasLayout && isVisible()) {
         BuildColumns(false);
     }
@@ -165,10 +180,72 @@ bool TMDIBaseQuery::OpenResult(const shop::QueryStatement& statement) {
     return true;
 }
 
+bool TMDIBaseQuery::OpenPagedResult(shop::PagedQuery paged, const shop::QueryStatement& whole) {
+    int64_t total = 0;
+    if (!RunGuarded([&] { total = shop::CountRows(DMData->ADOConnection1(), paged); })) {
+        return false;
+    }
+    if (total <= PageRows) {
+        return OpenResult(whole);
+    }
+    shop::Dataset rows;
+    std::string lastKey;
+    bool more = false;
+    if (!RunGuarded(
+            [&] { more = shop::FetchPage(DMData->ADOConnection1(), paged, rows, lastKey, PageRows); })) {
+        return false;
+    }
+    m_pageTimer->stop();
+    ADOQueryBill = std::move(rows);
+    m_totalRows = total;
+    m_lastKey = std::move(lastKey);
+    m_paged.reset();
+    if (more) {
+        m_paged = std::move(paged);
+        m_pageTimer->start();
+    }
+    if (!m_hasLayout && isVisible()) {
+        BuildColumns(false);
+    }
+    ShowResult();
+    return true;
+}
+
+bool TMDIBaseQuery::FetchNextPage() {
+    if (!m_paged) {
+        return false;
+    }
+    bool more = false;
+    const bool read = RunGuarded([&] {
+        more = shop::FetchPage(DMData->ADOConnection1(), *m_paged, ADOQueryBill, m_lastKey, PageRows);
+    });
+    if (!read || !more) {
+        // An engine error leaves the rows read so far; the count stays the whole result's.
+        m_paged.reset();
+    }
+    DataSource1->rowsAppended();
+    if (!m_paged) {
+        RefreshFooter();
+    }
+    return m_paged.has_value();
+}
+
+void TMDIBaseQuery::FetchAllRows() {
+    if (!m_paged) {
+        return;
+    }
+    m_pageTimer->stop();
+    const QCursor wait(Qt::WaitCursor);
+    QApplication::setOverrideCursor(wait);
+    while (FetchNextPage()) {
+    }
+    QApplication::restoreOverrideCursor();
+}
+
 void TMDIBaseQuery::ShowResult() {
     DataSource1->setDataset(&ADOQueryBill);
     selectFirstRow();
-    LbQty->setText(QString::number(ADOQueryBill.isOpen() ? ADOQueryBill.recordCount() : 0));
+    LbQty->setText(QString::number(ADOQueryBill.isOpen() ? m_totalRows : 0));
     RefreshFooter();
 }
 
@@ -186,6 +263,8 @@ void TMDIBaseQuery::RefreshFooter() {
         for (size_t i = 0; i < cols.size(); ++i) {
             if (i == 0) {
                 texts << QStringLiteral("合计:");
+            } else if (IsTotalField(cols[i].field) && m_paged) {
+                texts << QStringLiteral("计算中…"); // the total of every row, once they are all in
             } else if (IsTotalField(cols[i].field) && ADOQueryBill.isOpen()) {
                 texts << TDatasetModel::DisplayText(
                     shop::FieldTotal(ADOQueryBill, cols[i].field.toStdString()));
@@ -213,6 +292,7 @@ void TMDIBaseQuery::DBGridEh1TitleClick(int column) {
     if (!ADOQueryBill.isOpen() || column < 0 || size_t(column) >= DataSource1->columns().size()) {
         return;
     }
+    FetchAllRows(); // the sort is of the whole result
     ADOQueryBill.sort(DataSource1->columns()[size_t(column)].field.toStdString(), true);
     DataSource1->refresh();
 }
@@ -227,16 +307,19 @@ void TMDIBaseQuery::SetPrintHeader() {
 }
 
 void TMDIBaseQuery::N1Click() {
+    FetchAllRows();
     SetPrintHeader();
     PrintDBGridEh1.Print();
 }
 
 void TMDIBaseQuery::N4Click() {
+    FetchAllRows();
     SetPrintHeader();
     PrintDBGridEh1.ShowPreview(this);
 }
 
 void TMDIBaseQuery::N7Click() {
+    FetchAllRows();
     TLxExcelExport exporter;
     exporter.ExportGrid(DBGridEh1);
 }

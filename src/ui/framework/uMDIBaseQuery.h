@@ -2,22 +2,23 @@
 
 #include "data/Conditions.h"
 #include "data/Dataset.h"
+#include "queries/Queries.h"
 #include "uBase.h"
 #include "uDatasetModel.h"
 #include "uGridPrinter.h"
 
 #include <QStringList>
 
+#include <optional>
+#include <string>
+
 class QAction;
 class QFrame;
 class QLabel;
 class QMenu;
 class QTableView;
+class QTimer;
 class QToolButton;
-
-namespace shop {
-struct QueryStatement;
-}
 
 namespace shop::ui {
 
@@ -47,6 +48,15 @@ public:
     // Runs a statement into the window's result. An engine error is shown with the engine's text
     // and leaves the previous result (and count and totals) as they were: false.
     bool OpenResult(const shop::QueryStatement& statement);
+    // A result that may run to hundreds of thousands of rows: counted first; one of at most
+    // PageRows rows is run whole by `whole` (the same rows), a longer one shows its first page at
+    // once and reads the others a page at a time while the window waits for the operator. The
+    // count is the whole result's from the start; the footer totals follow once every row is in.
+    bool OpenPagedResult(shop::PagedQuery paged, const shop::QueryStatement& whole);
+    // Reads the pages not yet read: sorting, printing and exporting need every row.
+    void FetchAllRows();
+    bool AllRowsFetched() const { return !m_paged.has_value(); }
+    int PageRows = 1000;
 
     virtual void BtFindClick() {}
     void N1Click(); // 打印报表
@@ -98,8 +108,15 @@ private:
     void RefreshFooter();
     void SetPrintHeader();
 
+    // Reads one more page; false once none is left (or reading failed, which is said).
+    bool FetchNextPage();
+
     bool m_hasLayout = false;
     bool m_footerOn = false;
+    std::optional<shop::PagedQuery> m_paged; // while pages remain to be read
+    std::string m_lastKey;
+    int64_t m_totalRows = 0;
+    QTimer* m_pageTimer;
 };
 
 } // namespace shop::ui

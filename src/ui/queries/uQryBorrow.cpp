@@ -72,7 +72,8 @@ void TFrmQryBorrow::InitForm() {
 }
 
 bool TFrmQryBorrow::ApplyCondition(const shop::Condition& condition, const QString& conditionLine) {
-    if (!OpenResult(shop::BorrowBillsQuery(DMData->ADOConnection1(), condition))) {
+    shop::Connection& conn = DMData->ADOConnection1();
+    if (!OpenPagedResult(shop::BorrowBillsPaged(conn, condition), shop::BorrowBillsQuery(conn, condition))) {
         return false;
     }
     Condition = condition;

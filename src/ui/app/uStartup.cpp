@@ -136,18 +136,18 @@ void SetupApplication(QApplication& app) {
 }
 
 int RunProgram(QApplication& app, const QString& programDir) {
-    {
+    TDMData dataModule;
+    // The engine opens the database (deriving the key is most of the start) while the splash is up
+    // for its half second; a failure is reported once the splash is gone.
+    const bool connected = dataModule.DataModuleCreate(programDir, [] {
         TFrmStartup splash;
         splash.show();
         splash.repaint();
         QApplication::processEvents();
-        // The splash stays while nothing else happens, as a start picture should.
         QThread::msleep(SplashMilliseconds);
-    }
+    });
     QApplication::processEvents();
-
-    TDMData dataModule;
-    if (!dataModule.DataModuleCreate(programDir)) {
+    if (!connected) {
         return 1;
     }
     DMData = &dataModule;

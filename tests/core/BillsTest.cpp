@@ -59,6 +59,55 @@ TEST_F(BillsTest, NumbersRunPerKindAndDay) {
     EXPECT_EQ(NextBillNumber(db, "Borrowinfo", Date(2006, 3, 16)), "ZJ060316002");
 }
 
+// The day's range on the key at its edges: the first bill, the 999th, the 1000th, with the
+// neighbours that sort right beside the day's numbers stored around it: the full day before, the
+// next day, the prefixes on either side of ZJ, and keys of another length that sort inside the
+// day's range (they are no serial of it and must not be read as one).
+TEST_F(BillsTest, NumberAtTheEdgesOfTheDayAmongItsNeighbours) {
+    struct Case {
+        const char* what;
+        int upTo;          // the day's serials 1..upTo stored
+        const char* extra; // another number of the day, or ""
+        const char* next;  // "" refused
+    };
+    const Case cases[] = {
+        {"the day's first bill", 0, "", "ZJ060315001"},
+        {"after a gap the highest counts", 1, "ZJ060315007", "ZJ060315008"},
+        {"the 999th", 998, "", "ZJ060315999"},
+        {"the 1000th is refused", 999, "", ""},
+        // The key ignores case, so a number stored in lower case is the day's and must be passed.
+        {"a number stored in lower case", 0, "zj060315500", "ZJ060315501"},
+    };
+    db.exec("insert into Borrowinfo (BillNo) values ('ZJ060314999'), ('ZJ060316001'), ('ZJ060316998'),"
+            " ('ZI060315999'), ('ZK060315001'), ('ZJ0603159'), ('ZJ06031599')");
+    const int64_t neighbours = count("select count(*) from Borrowinfo");
+    const Date day(2006, 3, 15);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < ?)"
+                " insert into Borrowinfo (BillNo) select 'ZJ060315' || printf('%03d', i) from n where i <= ?",
+                {c.upTo, c.upTo});
+        if (*c.extra != '\0') {
+            db.exec("insert into Borrowinfo (BillNo) values (?)", {c.extra});
+        }
+        if (*c.next == '\0') {
+            try {
+                NextBillNumber(db, "Borrowinfo", day);
+                ADD_FAILURE() << "numbered past 999";
+            } catch (const RefusalError& e) {
+                EXPECT_EQ(e.error().message, "本日该类单据已满999张，不能再保存！");
+            }
+        } else {
+            EXPECT_EQ(NextBillNumber(db, "Borrowinfo", day), c.next);
+        }
+        // Nor does the day's range reach into the next day's.
+        EXPECT_EQ(NextBillNumber(db, "Borrowinfo", Date(2006, 3, 16)), "ZJ060316999");
+        db.exec("delete from Borrowinfo where BillNo between 'ZJ060315000' and 'ZJ060315999' and "
+                "length(BillNo) = 11");
+        ASSERT_EQ(count("select count(*) from Borrowinfo"), neighbours);
+    }
+}
+
 TEST_F(BillsTest, ChangeStockAddsSubtractsAndCreates) {
     struct Case {
         int kind;

@@ -99,8 +99,8 @@ private slots:
             auto closeOnFailure = qScopeGuard([d] { d->reject(); });
             QCOMPARE(d->windowTitle(), QStringLiteral("查询条件"));
             QCOMPARE(d->LbPrompt->text(), QStringLiteral("请输入查询条件(空格为所有):"));
-            QCOMPARE(d->BtConfirm->text(), QStringLiteral("确定"));
-            QCOMPARE(d->BtCancel->text(), QStringLiteral("取消"));
+            QCOMPARE(d->BtConfirm->text(), QStringLiteral("确定(&C)"));
+            QCOMPARE(d->BtCancel->text(), QStringLiteral("取消(&E)"));
 
             d->EditCode->setFocus();
             QTest::keyClicks(d->EditCode, QStringLiteral("x"));
@@ -150,6 +150,32 @@ private slots:
         }
         WhenModal<TFrmTestCond>([](TFrmTestCond* d) { d->BtCancel->click(); });
         QVERIFY(!dlg.Ask().has_value());
+    }
+
+    // The buttons' Alt keys work from inside a field: Alt+C confirms what was typed, Alt+E cancels.
+    void altKeysConfirmAndCancel() {
+        struct Case {
+            Qt::Key key;
+            bool confirmed;
+        };
+        for (const Case c : {Case{Qt::Key_C, true}, Case{Qt::Key_E, false}}) {
+            TFrmTestCond dlg;
+            WhenModal<TFrmTestCond>([c](TFrmTestCond* d) {
+                auto closeOnFailure = qScopeGuard([d] { d->reject(); });
+                QApplication::setActiveWindow(d); // Alt keys reach the active window only
+                QVERIFY(QTest::qWaitForWindowActive(d));
+                d->EditCode->setFocus();
+                QTest::keyClicks(d->EditCode, QStringLiteral("y"));
+                QTest::keyClick(d->EditCode, c.key, Qt::AltModifier);
+                QTRY_VERIFY(!d->isVisible()); // a button's Alt key clicks it a moment later
+                closeOnFailure.dismiss();
+            });
+            const std::optional<shop::Condition> got = dlg.Ask();
+            QCOMPARE(got.has_value(), c.confirmed);
+            if (got) {
+                QCOMPARE(codes(*got), QStringList{"Y3"});
+            }
+        }
     }
 
     // A field that does not make a condition says why and keeps the dialog open as typed.

@@ -224,6 +224,26 @@ private slots:
         QCOMPARE(opened, (QStringList{"FrmQryDayIn", "FrmQryDayOut"}));
         QVERIFY(boxes.shown.isEmpty());
     }
+
+    // Each of the four daily lists opens with the focus on its day, the one thing the operator
+    // changes before 查询 (not on a tool button).
+    void dailyListsOpenWithTheFocusOnTheDay() {
+        MessageRecorder boxes;
+        TFrmMain main(m_folder->dm());
+        for (QAction* item : {main.NDayBorrow, main.NDayReturn, main.NDayIn, main.NDayOut}) {
+            QString focus = QStringLiteral("(none)");
+            WhenModal<TMDIBaseQuery>([&focus](TMDIBaseQuery* w) {
+                const auto closeAlways = qScopeGuard([w] { w->close(); });
+                if (const QWidget* f = w->focusWidget()) {
+                    focus = f->objectName();
+                }
+            });
+            item->trigger();
+            QVERIFY2(focus == QStringLiteral("DTPDate"),
+                     qPrintable(item->text() + QStringLiteral(": ") + focus));
+        }
+        QVERIFY(boxes.shown.isEmpty());
+    }
 };
 
 QTEST_MAIN(QrySalesTest)

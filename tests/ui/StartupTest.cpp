@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -69,6 +70,41 @@ private slots:
         QVERIFY(!dm.DataModuleCreate(programDir.path()));
         QCOMPARE(boxes.shown.size(), 1);
         QCOMPARE(boxes.shown[0].text, QStringLiteral("连接失败,请重新设置数据连接！"));
+    }
+
+    // The engine opens beside `meanwhile` (the splash's half second), which runs once on this
+    // thread; a failure is reported only after it, and the connection then works on this thread.
+    void openingRunsBesideTheSplashWait() {
+        QTemporaryDir withData;
+        QVERIFY(QDir(withData.path()).mkpath(QStringLiteral("Data")));
+        shop::createDatabase(TDMData::DatabasePath(withData.path()).toStdString(), SHOP_SQL_DIR);
+        QTemporaryDir withoutData;
+        struct Case {
+            QString dir;
+            bool opens;
+        };
+        for (const Case& c : {Case{withData.path(), true}, Case{withoutData.path(), false}}) {
+            MessageRecorder boxes;
+            TDMData dm;
+            int calls = 0;
+            bool onThisThread = false;
+            qsizetype boxesMeanwhile = -1;
+            const bool opened = dm.DataModuleCreate(c.dir, [&] {
+                ++calls;
+                onThisThread = QThread::currentThread() == qApp->thread();
+                boxesMeanwhile = boxes.shown.size();
+            });
+            QCOMPARE(opened, c.opens);
+            QCOMPARE(calls, 1);
+            QVERIFY(onThisThread);
+            QCOMPARE(boxesMeanwhile, qsizetype(0));
+            QCOMPARE(boxes.shown.size(), c.opens ? 0 : 1);
+            if (c.opens) {
+                QVERIFY(shop::valueInt(dm.ADOConnection1().scalar("select count(*) from SystemUser")) > 0);
+            } else {
+                QCOMPARE(boxes.shown[0].text, QStringLiteral("连接失败,请重新设置数据连接！"));
+            }
+        }
     }
 
     void splashIsTheSizeOfItsPicture() {

@@ -52,10 +52,15 @@ std::string NextBillNumber(Connection& conn, std::string_view masterTable, const
     }
     const std::string head = prefix + date.toYyMmDd();
     const std::string table = checkedTable(conn, masterTable);
-    // A range on the key rather than a cut of it: the key's index finds the day's last number.
-    const std::string last =
-        valueText(conn.scalar("select max(BillNo) from " + table + " where BillNo >= ? and BillNo <= ?",
-                              {head + "000", head + "999"}));
+    // A range on the key rather than a cut of it: the key's index is walked down from the day's
+    // highest possible number, so the cost does not grow with the bills stored. Keys of another
+    // length or without a three-digit serial sort inside the range too (ZJ0603159 lies between
+    // ZJ060315000 and ZJ060315999) but are no number of the day; they are stepped over.
+    const std::string last = valueText(
+        conn.scalar("select BillNo from " + table +
+                        " where BillNo >= ? and BillNo <= ? and length(BillNo) = 11"
+                        " and substr(BillNo, 9) glob '[0-9][0-9][0-9]' order by BillNo desc limit 1",
+                    {head + "000", head + "999"}));
     int serial = 1;
     if (!last.empty()) {
         serial = int(valueInt(Value(RightStr(last, 3)))) + 1;

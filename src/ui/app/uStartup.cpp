@@ -7,6 +7,7 @@
 #include "widgets/uLxXPMenu.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QIcon>
 #include <QLibraryInfo>
@@ -16,7 +17,9 @@
 #include <QRadialGradient>
 #include <QScreen>
 #include <QThread>
+
 #include <QTranslator>
+#include <optional>
 
 namespace shop::ui {
 
@@ -136,34 +139,41 @@ void SetupApplication(QApplication& app) {
 }
 
 int RunProgram(QApplication& app, const QString& programDir) {
-    {
+    TDMData dataModule;
+    std::optional<TFrmMain> mainWindow;
+    // The engine opens the database (deriving the key is most of the start) while the splash is up
+    // for its half second, and the main window is built, hidden, in the same time (building it
+    // reads nothing through the connection). A failure is reported once the splash is gone; the
+    // main window is then never shown.
+    const bool connected = dataModule.DataModuleCreate(programDir, [&] {
         TFrmStartup splash;
         splash.show();
         splash.repaint();
         QApplication::processEvents();
-        // The splash stays while nothing else happens, as a start picture should.
-        QThread::msleep(SplashMilliseconds);
-    }
+        QElapsedTimer shown;
+        shown.start();
+        mainWindow.emplace(dataModule);
+        const qint64 left = SplashMilliseconds - shown.elapsed();
+        if (left > 0) {
+            QThread::msleep(static_cast<unsigned long>(left));
+        }
+    });
     QApplication::processEvents();
-
-    TDMData dataModule;
-    if (!dataModule.DataModuleCreate(programDir)) {
+    if (!connected) {
         return 1;
     }
     DMData = &dataModule;
-
-    TFrmMain mainWindow(dataModule);
-    FrmMain = &mainWindow;
+    FrmMain = &*mainWindow;
     // Every tool-tip of the program in the flat hint window; the main window's menus and controls
     // in the flat look (the other windows keep the standard one).
-    new TLxHint(&mainWindow);
-    (new TLxXPMenu(&mainWindow))->SetActive(true);
+    new TLxHint(&*mainWindow);
+    (new TLxXPMenu(&*mainWindow))->SetActive(true);
     // Without a window manager (a bare X server) maximising does nothing; fill the screen anyway.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        mainWindow.setGeometry(screen->availableGeometry());
+        mainWindow->setGeometry(screen->availableGeometry());
     }
-    mainWindow.StartWhenShown(); // before it shows: the functions stay hidden behind the login
-    mainWindow.showMaximized();
+    mainWindow->StartWhenShown(); // before it shows: the functions stay hidden behind the login
+    mainWindow->showMaximized();
     const int code = app.exec();
     FrmMain = nullptr;
     DMData = nullptr;

@@ -37,14 +37,17 @@ TFrmBaseCond::TFrmBaseCond(QWidget* parent) : TFrmBase(parent) {
     main->addWidget(Panel1, 1);
     auto* buttons = new QHBoxLayout();
     buttons->addStretch();
-    BtConfirm = new QPushButton(QStringLiteral("确定"), this);
+    // Alt+C confirms and Alt+E cancels in every condition dialog; 确定 is drawn as the default
+    // button, though Enter only moves on (below).
+    BtConfirm = new QPushButton(QStringLiteral("确定(&C)"), this);
     BtConfirm->setObjectName(QStringLiteral("BtConfirm"));
-    BtCancel = new QPushButton(QStringLiteral("取消"), this);
+    BtCancel = new QPushButton(QStringLiteral("取消(&E)"), this);
     BtCancel->setObjectName(QStringLiteral("BtCancel"));
     for (QPushButton* b : {BtConfirm, BtCancel}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
+    BtConfirm->setDefault(true);
     main->addLayout(buttons);
     connect(BtConfirm, &QPushButton::clicked, this, [this] { RunGuarded([this] { BtConfirmClick(); }); });
     connect(BtCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -5,6 +5,9 @@
 
 #include <QDir>
 
+#include <future>
+#include <string>
+
 namespace shop::ui {
 
 TDMData* DMData = nullptr;
@@ -24,11 +27,21 @@ QString TDMData::DatabasePath(const QString& programDir) {
     return QDir(programDir).filePath(QStringLiteral("Data/Database.mdb"));
 }
 
-bool TDMData::DataModuleCreate(const QString& programDir) {
+bool TDMData::DataModuleCreate(const QString& programDir, const std::function<void()>& meanwhile) {
     m_programDir = programDir;
     m_connection.close();
+    const std::string path = DatabasePath(programDir).toStdString();
     try {
-        m_connection.open(DatabasePath(programDir).toStdString());
+        if (meanwhile) {
+            // The future's destructor waits for the worker too, should `meanwhile` throw: the
+            // worker never outlives this call.
+            std::future<void> opening =
+                std::async(std::launch::async, [this, &path] { m_connection.open(path); });
+            meanwhile();
+            opening.get();
+        } else {
+            m_connection.open(path);
+        }
     } catch (const shop::DbError&) {
         // The engine's reason is not for the operator: the one thing to do is set the data up again.
         ShowError(QStringLiteral("连接失败,请重新设置数据连接！"));

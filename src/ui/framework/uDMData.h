@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 namespace shop::ui {
 
 // The data module: the one connection every window works through, and the session globals.
@@ -17,7 +19,12 @@ public:
 
     // Opens <programDir>/Data/Database.mdb with the shop's key. On failure shows
     // "连接失败,请重新设置数据连接！" and returns false; the caller then ends the program.
-    bool DataModuleCreate(const QString& programDir);
+    //
+    // With `meanwhile`, the engine's opening (the key derivation is most of it) runs on a worker
+    // thread while `meanwhile` runs on this one, and the message, if any, comes after it. The
+    // connection is touched by the worker only until it is joined here, before this returns; from
+    // then on it belongs to this thread. `meanwhile` must not reach the data module.
+    bool DataModuleCreate(const QString& programDir, const std::function<void()>& meanwhile = {});
     void DataModuleDestroy();
 
     static QString DatabasePath(const QString& programDir);

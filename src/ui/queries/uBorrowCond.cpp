@@ -10,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
 
@@ -18,9 +17,6 @@ namespace shop::ui {
 
 TFrmBorrowCond::TFrmBorrowCond(QWidget* parent) : TFrmBaseCond(parent) {
     setObjectName(QStringLiteral("FrmBorrowCond"));
-    BtConfirm->setText(QStringLiteral("确定(&C)"));
-    BtConfirm->setDefault(true);
-    BtCancel->setText(QStringLiteral("取消(&E)"));
 
     auto* grid = new QGridLayout(Panel1);
     auto dateBox = [this](const char* name) {

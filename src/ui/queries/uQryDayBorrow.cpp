@@ -25,6 +25,8 @@ void TQryRentalDay::InitForm() {
     const shop::Date today = DMData->session().SysDate;
     DTPDate->setDate(ToQDate(today));
     ShowDay(today);
+    // The day is what the operator changes here before 查询 (Alt+F).
+    DTPDate->setFocus();
 }
 
 bool TQryRentalDay::ShowDay(const shop::Date& day) {

@@ -146,11 +146,13 @@ BenchDb& db() {
 
 using MakeStatement = std::function<shop::QueryStatement(BenchDb&)>;
 
+// The demo ends on the first of a month, where the dialogs' proposal is that one day: a whole
+// month before it is what the windows show at a month's end.
 shop::Date monthStart(const shop::Date& d) {
-    return d.addDays(1 - int(d.day()));
+    return d.addDays(-30);
 }
 
-// The windows as the shop opens them: the dialogs' default month up to the business date, with
+// The windows as the shop opens them: a month up to the business date, with
 // threshold 0 (everyone with a rental in it) and, for the detail, all kinds, one kind and one
 // member's part of a code.
 const std::vector<std::pair<const char*, MakeStatement>>& cases() {

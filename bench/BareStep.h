@@ -3,7 +3,28 @@
 #include <benchmark/benchmark.h>
 #include <sqlcipher/sqlite3.h>
 
+#include "data/Value.h"
+
 #include <cstdint>
+#include <variant>
+#include <vector>
+
+// Binds a core statement's values to a bare statement, 1-based in order.
+inline void BindParams(sqlite3_stmt* st, const std::vector<shop::Param>& params) {
+    for (size_t i = 0; i < params.size(); ++i) {
+        const shop::Value& v = params[i].value();
+        const int at = int(i + 1);
+        if (const auto* s = std::get_if<std::string>(&v)) {
+            sqlite3_bind_text(st, at, s->data(), int(s->size()), SQLITE_TRANSIENT);
+        } else if (const auto* n = std::get_if<int64_t>(&v)) {
+            sqlite3_bind_int64(st, at, *n);
+        } else if (const auto* x = std::get_if<double>(&v)) {
+            sqlite3_bind_double(st, at, *x);
+        } else {
+            sqlite3_bind_null(st, at);
+        }
+    }
+}
 
 // The baselines' reading of a result: step every row and touch every column the way a reader must.
 // Returns the number of rows.

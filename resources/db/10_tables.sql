@@ -137,6 +137,23 @@ create table Borrowinfo (
 create index IxBorrowinfoRCode on Borrowinfo (RCode);
 create index IxBorrowinfoDate on Borrowinfo (BorrowDate);
 create index IxBorrowinfoState on Borrowinfo (State, ReturnDate);
+create index IxBorrowinfoReturn on Borrowinfo (ReturnDate);
+
+-- One row per return action: the day it happened, the deposit handed back (BackDepo) and the rent
+-- kept (RentSum). The bill's header keeps the running sums, so for every bill that has rows here
+--   sum(BackDepo) = Borrowinfo.BackDepo, sum(RentSum) = Borrowinfo.BeRentSum,
+--   and the Dates of its last row (by rowid) = Borrowinfo.ReturnDate.
+-- A bill returned in part before this table was kept gets a first row with the header's sums on
+-- its ReturnDate when it is next returned against; a bill without rows takes its money on its
+-- ReturnDate, as before. Clearing removes a bill's rows with the bill.
+create table BorrowReturn (
+    BillNo   text not null collate nocase,
+    Dates    text not null,
+    BackDepo real not null default 0,
+    RentSum  real not null default 0
+);
+create index IxBorrowReturnBill on BorrowReturn (BillNo);
+create index IxBorrowReturnDates on BorrowReturn (Dates);
 
 create table DetailBorrow (
     Billno    text not null collate nocase,

@@ -7,33 +7,38 @@
 -- Operationer is never written by the bill windows; it shows the bill's Operator instead, so the
 -- query windows always have an operator to show.
 --
--- QryStatDlt: one row per money movement, income in Getsum, expense in Paysum (the other is 0).
+-- QryStatDlt: one row per money movement, income in Getsum, expense in Paysum (the other is 0), on
+-- the day the money moved (a shop counts its cash per day).
 --   orderid  type       side    rows
---   1        收租金     Getsum  each rental bill with rent collected: BeRentSum on the bill's
---                               ReturnDate (every return overwrites it, so rent taken in several
---                               returns is one row on the date of the last one)
+--   1        收租金     Getsum  the rent kept by each return action (BorrowReturn), on its day; for a
+--                               bill with no such rows (returned before they were kept) the bill's
+--                               BeRentSum on its ReturnDate
 --   2        新办押金   Getsum  each member with a registration deposit: FirstDepo on RegDate
---   3        续补押金   Getsum  each ReaderAdd posting of 0 or more: top-ups and the deposit a member
---                               pays with a rental (the two are posted alike and cannot be told
---                               apart, and both are deposit paid in after registration); plus, for a
---                               rental without member, which posts nothing, the bill's Deposit on
---                               its BorrowDate (such a customer must pay it in full)
+--   3        续补押金   Getsum  each ReaderAdd posting above 0: top-ups and the deposit a member pays
+--                               with a rental (the two are posted alike and cannot be told apart, and
+--                               both are deposit paid in after registration); plus, for a rental
+--                               without member, which posts nothing, the bill's Deposit on its
+--                               BorrowDate (such a customer must pay it in full)
 --   4        退押金     Paysum  each negative ReaderAdd posting (settlement), as a positive amount;
---                               plus each rental bill touched by a return: BackDepo + BeRentSum on
---                               the bill's ReturnDate
+--                               plus the deposit each return action released: BackDepo + RentSum of
+--                               its BorrowReturn row, on its day (for a bill without rows, BackDepo +
+--                               BeRentSum on its ReturnDate)
 --   5        进货       Paysum  each stock-in bill: the sum of its lines' Sums on its Dates
 --   6        销售       Getsum  each sales bill: the sum of its lines' Sums on its Dates
--- A return releases the bill's deposit: the part handed back (BackDepo) plus the part kept as rent
--- (BeRentSum), which appears again as 收租金. Counting the released deposit in full keeps the
--- deposit kinds and the rent apart, and Getsum - Paysum over a period is the cash that
--- came in: deposit in, cash back out, rent once. The same holds when the rent is taken from the
--- member's balance instead (退押金 and 收租金 of the same amount, no cash).
+-- A return releases deposit: the part handed back (BackDepo) plus the part kept as rent, which
+-- appears again as 收租金. Counting the released deposit in full keeps the deposit kinds and the
+-- rent apart, and Getsum - Paysum over a period is the cash that came in: deposit in, cash back
+-- out, rent once. The same holds when the rent is taken from the member's balance instead
+-- (退押金 and 收租金 of the same amount, no cash). Postings of 0 move nothing and are left out.
 -- BillNo is the bill number for rows taken from bills and empty for postings and registrations.
 -- Rcode is the member's code (empty for walk-in customers and for stock-in, whose supplier is
--- shown as Name). Rows come out ordered by date, kind and bill.
+-- shown as Name). Rows come out ordered by date, kind and bill. Every part filters on a plain
+-- date column, so a period's rows are found through that column's index: no part groups.
 --
--- QryStatTotal: QryStatDlt summed per day and kind; Sums is the amount on the kind's own side
--- (Getsum + Paysum), so every kind shows a positive total and its type says which way it went.
+-- QryStatTotal: the same movements with their kind's orderid; Sums is the amount on the kind's own
+-- side (Getsum + Paysum), so every kind shows a positive total and its type says which way it
+-- went. It is left to the summary to add them up per kind: a view that grouped them per day
+-- would be summed in full before the summary's period could narrow it.
 
 create view QryBorrow as
 select b.BillNo      as BillNo,
@@ -89,19 +94,28 @@ select h.BillNo   as BillNo,
   left join Bookinfo k   on k.Code = d.Code
   left join Readerinfo r on r.Code = h.Rcode;
 
-create view QryStatDlt as
-select Dates, BillNo, Rcode, Name, type, Getsum, Paysum
-  from (
-    -- rent collected by returns
-    select b.ReturnDate as Dates,
-           b.BillNo collate nocase as BillNo,
+-- Every money movement with the place of its kind (orderid), in no order: both saved queries
+-- below read it, so a filter on Dates reaches each part's own date index.
+create view StatMoves as
+    -- rent kept by each return, on its day
+    select e.Dates as Dates,
+           e.BillNo collate nocase as BillNo,
            coalesce(b.RCode, '') collate nocase as Rcode,
            coalesce(r.Name, '') as Name,
            1 as orderid, '收租金' as type,
-           b.BeRentSum as Getsum, 0.0 as Paysum
+           e.RentSum as Getsum, 0.0 as Paysum
+      from BorrowReturn e
+      left join Borrowinfo b on b.BillNo = e.BillNo
+      left join Readerinfo r on r.Code = b.RCode
+     where e.RentSum <> 0
+    union all
+    -- rent of bills returned before return actions were kept, on the last return's day
+    select b.ReturnDate, b.BillNo, coalesce(b.RCode, ''), coalesce(r.Name, ''),
+           1, '收租金', b.BeRentSum, 0.0
       from Borrowinfo b
       left join Readerinfo r on r.Code = b.RCode
      where b.BeRentSum <> 0
+       and not exists (select 1 from BorrowReturn e where e.BillNo = b.BillNo)
     union all
     -- deposit given at registration
     select m.RegDate, '', m.Code, coalesce(m.Name, ''),
@@ -111,10 +125,10 @@ select Dates, BillNo, Rcode, Name, type, Getsum, Paysum
     union all
     -- deposit paid in later: top-ups and deposits paid with a rental
     select a.Dates, '', coalesce(a.Code, ''), coalesce(nullif(a.Name, ''), r.Name, ''),
-           3, '续补押金', coalesce(a.Addsum, 0.0), 0.0
+           3, '续补押金', a.Addsum, 0.0
       from ReaderAdd a
       left join Readerinfo r on r.Code = a.Code
-     where coalesce(a.Addsum, 0) >= 0
+     where a.Addsum > 0
     union all
     -- deposit paid with a rental without member (no posting is written for it)
     select b.BorrowDate, b.BillNo, '', '',
@@ -130,41 +144,39 @@ select Dates, BillNo, Rcode, Name, type, Getsum, Paysum
       left join Readerinfo r on r.Code = a.Code
      where a.Addsum < 0
     union all
-    -- deposit released by returns: handed back plus kept as rent
+    -- deposit released by each return: handed back plus kept as rent, on its day
+    select e.Dates, e.BillNo, coalesce(b.RCode, ''), coalesce(r.Name, ''),
+           4, '退押金', 0.0, e.BackDepo + e.RentSum
+      from BorrowReturn e
+      left join Borrowinfo b on b.BillNo = e.BillNo
+      left join Readerinfo r on r.Code = b.RCode
+     where e.BackDepo <> 0 or e.RentSum <> 0
+    union all
+    -- the same for bills returned before return actions were kept
     select b.ReturnDate, b.BillNo, coalesce(b.RCode, ''), coalesce(r.Name, ''),
            4, '退押金', 0.0, b.BackDepo + b.BeRentSum
       from Borrowinfo b
       left join Readerinfo r on r.Code = b.RCode
-     where b.BackDepo <> 0 or b.BeRentSum <> 0
+     where (b.BackDepo <> 0 or b.BeRentSum <> 0)
+       and not exists (select 1 from BorrowReturn e where e.BillNo = b.BillNo)
     union all
     -- purchases
     select h.Dates, h.BillNo, '', coalesce(h.Supplier, ''),
-           5, '进货', 0.0, coalesce(sum(d.Sums), 0.0)
+           5, '进货', 0.0,
+           (select coalesce(sum(d.Sums), 0.0) from DetailIn d where d.Billno = h.BillNo)
       from BookIn h
-      left join DetailIn d on d.Billno = h.BillNo
-     group by h.BillNo
     union all
     -- sales
     select h.Dates, h.BillNo, coalesce(h.Rcode, ''), coalesce(r.Name, ''),
-           6, '销售', coalesce(sum(d.Sums), 0.0), 0.0
+           6, '销售', (select coalesce(sum(d.Sums), 0.0) from DetailOut d where d.Billno = h.BillNo), 0.0
       from BookOut h
-      left join DetailOut d  on d.Billno = h.BillNo
-      left join Readerinfo r on r.Code = h.Rcode
-     group by h.BillNo
-  )
+      left join Readerinfo r on r.Code = h.Rcode;
+
+create view QryStatDlt as
+select Dates, BillNo, Rcode, Name, type, Getsum, Paysum
+  from StatMoves
  order by Dates, orderid, BillNo, Rcode;
 
 create view QryStatTotal as
-select s.Dates as Dates,
-       case s.type
-         when '收租金'   then 1
-         when '新办押金' then 2
-         when '续补押金' then 3
-         when '退押金'   then 4
-         when '进货'     then 5
-         when '销售'     then 6
-       end as orderid,
-       s.type as type,
-       sum(s.Getsum + s.Paysum) as Sums
-  from QryStatDlt s
- group by s.Dates, s.type;
+select Dates, orderid, type, Getsum + Paysum as Sums
+  from StatMoves;

@@ -172,9 +172,29 @@ void chargeMember(Connection& conn, const std::string& member, bool withRefund, 
               {withRefund ? done.released : rent, done.quantity, member});
 }
 
+// Keeps the return action as one BorrowReturn row, so its money is counted on its own day (the
+// header's ReturnDate moves on with the next return). A bill returned in part before the table was
+// kept first gets one row with what its header booked until then, on that return's date, so its
+// rows always add up to the header (the relation is written beside the table). A database from
+// before the table keeps no rows: its saved queries date the money on ReturnDate as they did.
+void keepReturnEvent(Connection& conn, const Date& businessDate, const std::string& bill, Money rent,
+                     Money refund) {
+    if (!conn.hasTable("BorrowReturn")) {
+        return;
+    }
+    conn.exec("insert into BorrowReturn (BillNo, Dates, BackDepo, RentSum)"
+              " select BillNo, ReturnDate, BackDepo, BeRentSum from Borrowinfo b where BillNo = ?1"
+              " and (BackDepo <> 0 or BeRentSum <> 0)"
+              " and not exists (select 1 from BorrowReturn e where e.BillNo = b.BillNo)",
+              {bill});
+    conn.exec("insert into BorrowReturn (BillNo, Dates, BackDepo, RentSum) values (?, ?, ?, ?)",
+              {bill, businessDate, refund, rent});
+}
+
 // Books the rent and refund on the bill, which closes once no line is left out.
 void bookOnBill(Connection& conn, const Date& businessDate, const std::string& bill, Money rent,
                 ReturnDone& done) {
+    keepReturnEvent(conn, businessDate, bill, rent, done.refund);
     Statement upd = conn.prepare(
         "update Borrowinfo set ReturnDate = ?1, BeRentSum = BeRentSum + ?2, BackDepo = BackDepo + ?3,"
         " State = iif(exists (select 1 from DetailBorrow where Billno = ?4 and not IsBack),"
@@ -246,6 +266,12 @@ ReturnDone ReturnWithRefund(Transaction& tx, const Date& businessDate, std::stri
 ReturnDone ReturnOnly(Transaction& tx, const Date& businessDate, std::string_view billNo,
                       const Dataset& lines, Money rent) {
     return returnLines(tx, businessDate, billNo, lines, rent, std::nullopt);
+}
+
+void RemoveStrayReturnEvents(Connection& conn) {
+    if (conn.hasTable("BorrowReturn")) {
+        conn.exec("delete from BorrowReturn where BillNo not in (select BillNo from Borrowinfo)");
+    }
 }
 
 std::string ReturnDoneMessage(const ReturnDone& done, bool withRefund) {

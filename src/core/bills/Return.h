@@ -78,6 +78,10 @@ ReturnDone ReturnWithRefund(Transaction& tx, const Date& businessDate, std::stri
                             const Dataset& lines, Money rent, Money refund);
 ReturnDone ReturnOnly(Transaction& tx, const Date& businessDate, std::string_view billNo,
                       const Dataset& lines, Money rent);
+// Removes the return actions (BorrowReturn rows) of rental bills that are gone; whoever deletes
+// rental bills calls it in the same transaction. Nothing on a database without the table.
+void RemoveStrayReturnEvents(Connection& conn);
+
 // "还碟成功,租金…,退押金…！" or "还碟成功,租金…！".
 std::string ReturnDoneMessage(const ReturnDone& done, bool withRefund);
 

@@ -1,5 +1,6 @@
 #include "Maintenance.h"
 
+#include "bills/Return.h"
 #include "data/Connection.h"
 #include "data/UnitOfWork.h"
 #include "data/UseLock.h"
@@ -438,6 +439,7 @@ Result<void> ClearData(Connection& conn, ClearScope scope, const Date& upTo, con
             break;
         }
         }
+        RemoveStrayReturnEvents(conn);
     });
     if (result) {
         ticker(100);

@@ -19,12 +19,15 @@
 #include "members/uReaderData.h"
 #include "members/uReaderTypeData.h"
 #include "queries/uQryBorrow.h"
+#include "queries/uQryBorrowOrder.h"
 #include "queries/uQryDayBorrow.h"
 #include "queries/uQryDayIn.h"
 #include "queries/uQryDayLent.h"
 #include "queries/uQryDayOut.h"
 #include "queries/uQryIn.h"
 #include "queries/uQryOut.h"
+#include "queries/uQryStatDlt.h"
+#include "queries/uQryStatTotal.h"
 #include "uAbout.h"
 #include "uClearData.h"
 #include "uLogin.h"
@@ -294,7 +297,6 @@ void TFrmMain::listModuleActions() {
 }
 
 void TFrmMain::connectMenu() {
-    // Functions whose windows are still to come say so instead of doing nothing.
     connect(NBookSet, &QAction::triggered, this, [this] { OpenChildForm<TFrmBookData>(); });
     connect(NReaderSet, &QAction::triggered, this, [this] { OpenChildForm<TFrmReaderData>(); });
     connect(NReaderSortSet, &QAction::triggered, this, [this] { OpenChildForm<TFrmReaderTypeData>(); });
@@ -319,9 +321,10 @@ void TFrmMain::connectMenu() {
     connect(NQryOut, &QAction::triggered, this, [this] { ExecuteBillQuery<TFrmQryOut>(this); });
     connect(NDayIn, &QAction::triggered, this, [this] { TFrmQryDayIn(this).Execute(); });
     connect(NDayOut, &QAction::triggered, this, [this] { TFrmQryDayOut(this).Execute(); });
-    for (QAction* a : {NBorrowList, NBorrowList1, NQryStatDlt, NQryStatTotal}) {
-        connect(a, &QAction::triggered, this, [] { ShowNotYetDone(); });
-    }
+    connect(NBorrowList, &QAction::triggered, this, [this] { TFrmQryBorrowOrder::Execute(this); });
+    connect(NBorrowList1, &QAction::triggered, this, [this] { TFrmQryBorrowOrder1::Execute(this); });
+    connect(NQryStatDlt, &QAction::triggered, this, [this] { TFrmQryStatDlt::Execute(this); });
+    connect(NQryStatTotal, &QAction::triggered, this, [this] { TFrmQryStatTotal::Execute(this); });
     connect(NExit, &QAction::triggered, this, &QWidget::close);
     connect(NChangeOperator, &QAction::triggered, this, [this] { NChangeOperatorClick(); });
     connect(MenuItemContents, &QAction::triggered, this, [] { OpenHelp(QString()); });

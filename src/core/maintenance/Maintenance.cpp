@@ -1,6 +1,7 @@
 #include "Maintenance.h"
 
 #include "data/Connection.h"
+#include "data/SearchIndex.h"
 #include "data/UnitOfWork.h"
 #include "data/UseLock.h"
 #include "data/Value.h"
@@ -366,6 +367,7 @@ Result<void> RepairDatabase(Connection& conn, const std::string& dbPath, const P
             TickWhileRunning ticking(sole, ticker);
             sole.exec("vacuum into ?1", {temp});
         }
+        RebuildSearchIndexes(temp, [&] { ticker.tick(); });
         syncFile(temp);
         ticker(60);
         throwIfFailed(CheckDatabaseFile(temp, [&](int p) { ticker(60 + p * 35 / 100); }));

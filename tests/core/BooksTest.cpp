@@ -10,16 +10,6 @@
 namespace shop::test {
 namespace {
 
-using Codes = std::vector<std::string>;
-
-Codes codesOf(Dataset ds) {
-    Codes out;
-    for (ds.first(); !ds.eof(); ds.next()) {
-        out.push_back(ds.field("Code").asText());
-    }
-    return out;
-}
-
 // The filter dialog's boxes as typed.
 BookFilter filterOf(const std::vector<std::pair<std::string, std::string>>& typed) {
     BookFilter f;

@@ -8,8 +8,6 @@
 namespace shop::test {
 namespace {
 
-using Codes = std::vector<std::string>;
-
 // The filter dialog's boxes as typed.
 ReaderFilter filterOf(const std::vector<std::pair<std::string, std::string>>& typed) {
     ReaderFilter f;
@@ -22,14 +20,6 @@ ReaderFilter filterOf(const std::vector<std::pair<std::string, std::string>>& ty
         *to = text;
     }
     return f;
-}
-
-Codes codesOf(Dataset ds) {
-    Codes out;
-    for (ds.first(); !ds.eof(); ds.next()) {
-        out.push_back(ds.field("Code").asText());
-    }
-    return out;
 }
 
 // Levels 普通, 银卡, 金卡; members M1 (deposit 80), M2 (100), M3 (200); business date 2006-03-15.

@@ -32,6 +32,14 @@ const std::filesystem::path& deliveredDatabase() {
     return path;
 }
 
+Codes codesOf(Dataset ds) {
+    Codes out;
+    for (ds.first(); !ds.eof(); ds.next()) {
+        out.push_back(ds.field("Code").asText());
+    }
+    return out;
+}
+
 void DbTest::SetUp() {
     std::filesystem::copy_file(deliveredDatabase(), dbPath());
     db.open(dbPath());

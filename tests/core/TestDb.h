@@ -1,10 +1,12 @@
 #pragma once
 
 #include "data/Connection.h"
+#include "data/Dataset.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace shop::test {
 
@@ -21,6 +23,10 @@ public:
 private:
     std::filesystem::path m_path;
 };
+
+// The Code of every row, in the rows' order.
+using Codes = std::vector<std::string>;
+Codes codesOf(Dataset ds);
 
 // The delivered database, built once per test binary from the project's SQL files.
 const std::filesystem::path& deliveredDatabase();

@@ -3,6 +3,7 @@
 #include "data/Bounds.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
+#include "data/SearchIndex.h"
 #include "data/Text.h"
 
 namespace shop {
@@ -29,7 +30,12 @@ Dataset SearchBooks(Connection& conn, std::string_view text) {
     Condition condition;
     condition.add(Term{{Test{"Code", Op::Contains, Param(t)}, Test{"Name", Op::Contains, Param(t)},
                         Test{"Scode", Op::Equals, Param(t)}}});
-    WhereClause where = BuildWhere(conn, "Bookinfo", condition);
+    // The shelf index number is no part of the trigram index; its own index finds it.
+    Condition shelf;
+    shelf.equals("Scode", t);
+    WhereClause where =
+        NarrowedBySearchIndex(conn, SearchIndex::Books, t, BuildWhere(conn, "Bookinfo", condition),
+                              BuildWhere(conn, "Bookinfo", shelf));
     return conn.query("select * from Bookinfo" + where.where() + " order by Code", std::move(where.params));
 }
 

@@ -2,6 +2,7 @@
 
 #include "bills/Return.h"
 #include "data/Connection.h"
+#include "data/SearchIndex.h"
 #include "data/UnitOfWork.h"
 #include "data/UseLock.h"
 #include "data/Value.h"
@@ -382,6 +383,7 @@ Result<void> RepairDatabase(Connection& conn, const std::string& dbPath, const P
             TickWhileRunning ticking(sole, ticker);
             sole.exec("vacuum into ?1", {temp});
         }
+        RebuildSearchIndexes(temp, [&] { ticker.tick(); });
         ticker(60);
         throwIfFailed(CheckDatabaseFile(temp, [&](int p) { ticker(60 + p * 35 / 100); }));
         syncFile(temp); // as in restore: after the check, which reads while the disk writes

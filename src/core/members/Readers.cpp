@@ -3,6 +3,7 @@
 #include "data/Bounds.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
+#include "data/SearchIndex.h"
 #include "data/Text.h"
 
 namespace shop {
@@ -28,7 +29,9 @@ Dataset SearchReaders(Connection& conn, std::string_view text) {
     }
     Condition condition;
     condition.add(Term{{Test{"Code", Op::Contains, Param(t)}, Test{"Name", Op::Contains, Param(t)}}});
-    return FilterReaders(conn, condition);
+    WhereClause where =
+        NarrowedBySearchIndex(conn, SearchIndex::Readers, t, BuildWhere(conn, "Readerinfo", condition));
+    return conn.query("select * from Readerinfo" + where.where() + " order by Code", std::move(where.params));
 }
 
 Dataset FilterReaders(Connection& conn, const Condition& condition) {

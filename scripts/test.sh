@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the shop program needs, checks the format, builds it with warnings as errors and
-# runs every test; then builds the core tests with AddressSanitizer and UndefinedBehaviorSanitizer
-# and runs them.
+# runs every test; then builds the core and window tests with AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs them (the window tests offscreen).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

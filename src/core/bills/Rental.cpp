@@ -149,6 +149,11 @@ Result<void> CheckRentalBill(Connection& conn, const Session& session, const Dat
     if (!member) {
         return std::unexpected(Error::refusal(member.error().message, member.error().detail));
     }
+    // What one box takes in or hands back; beyond it a slip of the keyboard would book millions.
+    if (paid > MaxLinePrice || paid < -MaxLinePrice) {
+        return std::unexpected(Error::refusal("付押金只能输入" + (-MaxLinePrice).toString() + "到" +
+                                              MaxLinePrice.toString() + "之间的数!"));
+    }
     const Money required = RentalTotalsOf(lines).deposit;
     if (member->available() + paid < required) {
         // The shortfall with as few digits as it needs, never rounded away to "0" while something

@@ -1,5 +1,6 @@
 #include "Return.h"
 
+#include "data/Bounds.h"
 #include "data/Connection.h"
 #include "data/Text.h"
 
@@ -222,6 +223,13 @@ ReturnDone returnLines(Transaction& tx, const Date& businessDate, std::string_vi
     }
     for (const Ticked& t : chosen.ticked) {
         returnLine(conn, bill.billNo, t, done);
+    }
+    // The boxes may be typed over, but no typing pays out more deposit than came back.
+    if (rent < Money() || rent > MaxLinePrice) {
+        throw RefusalError(PriceRangeMessage("本次租金"));
+    }
+    if (done.refund > done.released) {
+        throw RefusalError("退押金不能超过还碟押金" + done.released.toString() + "元!");
     }
     for (const Ticked& t : chosen.others) {
         conn.exec("update DetailBorrow set Remarks = ? where rowid = ? and Billno = ? and Remarks is not ?",

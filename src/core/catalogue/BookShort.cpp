@@ -6,7 +6,6 @@
 #include "data/Text.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace shop {
 
@@ -34,44 +33,6 @@ bool codeTaken(Connection& conn, std::string_view code, const Value& self) {
 RuleCheck codeCheck(Connection& conn, std::string_view code, const Value& self) {
     if (codeTaken(conn, code, self)) {
         return std::unexpected(Error::refusal(std::string(BookShortRules::CodeTaken)));
-    }
-    return {};
-}
-
-// A stored quantity as the row holds it: nothing (0), a whole number, or text to be read as one.
-RuleCheck checkQuantity(const Value& v, std::string_view title) {
-    if (valueIsNull(v)) {
-        return {};
-    }
-    bool ok = false;
-    if (const auto* n = std::get_if<int64_t>(&v)) {
-        ok = *n >= 0 && *n <= MaxLineQuantity;
-    } else if (const auto* d = std::get_if<double>(&v)) {
-        ok = *d >= 0 && *d <= double(MaxLineQuantity) && std::trunc(*d) == *d;
-    } else if (const auto* s = std::get_if<std::string>(&v)) {
-        ok = ParseQuantity(*s, title).has_value();
-    }
-    if (!ok) {
-        return std::unexpected(Error::refusal(QuantityRangeMessage(title)));
-    }
-    return {};
-}
-
-RuleCheck checkPrice(const Value& v, std::string_view title) {
-    if (valueIsNull(v)) {
-        return {};
-    }
-    bool ok = false;
-    if (const auto* s = std::get_if<std::string>(&v)) {
-        ok = ParseLinePrice(*s, title).has_value();
-    } else if (const auto* d = std::get_if<double>(&v)) {
-        ok = std::isfinite(*d) && *d >= 0 && *d <= MaxLinePrice.toDouble();
-    } else {
-        const Money m = valueMoney(v);
-        ok = m >= Money() && m <= MaxLinePrice;
-    }
-    if (!ok) {
-        return std::unexpected(Error::refusal(PriceRangeMessage(title)));
     }
     return {};
 }
@@ -134,9 +95,9 @@ RuleCheck BookShortRules::Validate(Connection& conn, const Dataset& row, bool ad
             return fits;
         }
     }
-    for (const RuleCheck& check : {checkQuantity(row.field("RegQty").value(), "登记数量"),
-                                   checkQuantity(row.field("BeBuy").value(), "已购数量"),
-                                   checkPrice(row.field("BookPrice").value(), "光碟价格")}) {
+    for (const RuleCheck& check : {CheckWholeNumberCell(row.field("RegQty").value(), "登记数量"),
+                                   CheckWholeNumberCell(row.field("BeBuy").value(), "已购数量"),
+                                   CheckAmountCell(row.field("BookPrice").value(), "光碟价格")}) {
         if (!check) {
             return check;
         }

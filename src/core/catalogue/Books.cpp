@@ -132,16 +132,14 @@ RuleCheck BookRules::Validate(Connection& conn, const Dataset& row, bool adding)
     }
     // Stock is only typed for a new disc; afterwards the bills move it.
     if (adding) {
-        const Field qty = row.field("Quantity");
-        if (!qty.isNull() && (qty.asInt() < 0 || qty.asInt() > MaxLineQuantity)) {
-            return std::unexpected(Error::refusal(QuantityRangeMessage("库存数量")));
+        if (auto qty = CheckWholeNumberCell(row.field("Quantity").value(), "库存数量"); !qty) {
+            return qty;
         }
     }
     for (const auto& [column, title] :
          {std::pair{"InPrice", "进价"}, {"OutPrice", "销价"}, {"RentPrice", "租价"}}) {
-        const Field price = row.field(column);
-        if (!price.isNull() && (price.asMoney() < Money() || price.asMoney() > MaxLinePrice)) {
-            return std::unexpected(Error::refusal(PriceRangeMessage(title)));
+        if (auto price = CheckAmountCell(row.field(column).value(), title); !price) {
+            return price;
         }
     }
     // A change must know which stored disc it is, or its own code would count as a repeat.

@@ -2,6 +2,8 @@
 
 #include "Text.h"
 
+#include <cmath>
+
 namespace shop {
 
 std::string QuantityRangeMessage(std::string_view title) {
@@ -13,7 +15,11 @@ std::string WholeNumberRangeMessage(std::string_view title, int64_t max) {
 }
 
 std::string PriceRangeMessage(std::string_view title) {
-    return std::string(title) + "只能输入0到" + MaxLinePrice.toString() + "之间的数!";
+    return AmountRangeMessage(title, MaxLinePrice);
+}
+
+std::string AmountRangeMessage(std::string_view title, Money max) {
+    return std::string(title) + "只能输入0到" + max.toString() + "之间的数!";
 }
 
 Result<int64_t> ParseQuantity(std::string_view text, std::string_view title) {
@@ -49,6 +55,44 @@ Result<Money> ParseLinePrice(std::string_view text, std::string_view title) {
         return std::unexpected(Error{PriceRangeMessage(title), {}, 0});
     }
     return *m;
+}
+
+Result<void> CheckWholeNumberCell(const Value& v, std::string_view title, int64_t max) {
+    if (valueIsNull(v)) {
+        return {};
+    }
+    bool ok = false;
+    if (const auto* n = std::get_if<int64_t>(&v)) {
+        ok = *n >= 0 && *n <= max;
+    } else if (const auto* d = std::get_if<double>(&v)) {
+        ok = *d >= 0 && *d <= double(max) && std::trunc(*d) == *d;
+    } else if (const auto* s = std::get_if<std::string>(&v)) {
+        ok = ParseWholeNumber(*s, title, max).has_value();
+    }
+    if (!ok) {
+        return std::unexpected(Error::refusal(WholeNumberRangeMessage(title, max)));
+    }
+    return {};
+}
+
+Result<void> CheckAmountCell(const Value& v, std::string_view title, Money max) {
+    if (valueIsNull(v)) {
+        return {};
+    }
+    bool ok = false;
+    if (const auto* s = std::get_if<std::string>(&v)) {
+        const auto m = Money::parse(Trim(*s));
+        ok = m && *m >= Money() && *m <= max;
+    } else if (const auto* d = std::get_if<double>(&v)) {
+        ok = std::isfinite(*d) && *d >= 0 && *d <= max.toDouble();
+    } else {
+        const Money m = valueMoney(v);
+        ok = m >= Money() && m <= max;
+    }
+    if (!ok) {
+        return std::unexpected(Error::refusal(AmountRangeMessage(title, max)));
+    }
+    return {};
 }
 
 namespace {

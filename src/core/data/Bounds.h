@@ -2,6 +2,7 @@
 
 #include "Error.h"
 #include "Money.h"
+#include "Value.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +25,8 @@ std::string QuantityRangeMessage(std::string_view title);
 std::string WholeNumberRangeMessage(std::string_view title, int64_t max);
 // "{title}只能输入0到999999.99之间的数!"
 std::string PriceRangeMessage(std::string_view title);
+// "{title}只能输入0到{max}之间的数!"
+std::string AmountRangeMessage(std::string_view title, Money max);
 
 // A whole number in [0, MaxLineQuantity] ("12", " 3 "); anything else ("1e3", "1.5", "12abc", "-1", "",
 // too large) is an Error whose message is QuantityRangeMessage(title).
@@ -32,6 +35,13 @@ Result<int64_t> ParseQuantity(std::string_view text, std::string_view title);
 Result<int64_t> ParseWholeNumber(std::string_view text, std::string_view title, int64_t max);
 // An amount in [0, MaxLinePrice] with at most four decimals; otherwise PriceRangeMessage(title).
 Result<Money> ParseLinePrice(std::string_view text, std::string_view title);
+
+// A number cell of a row as its caller filled it: nothing (passes), a number, or text read as the
+// box reads it. A whole number in [0, max], else WholeNumberRangeMessage(title, max); an amount in
+// [0, max] with at most four decimals, else AmountRangeMessage(title, max). A text that is no
+// number never reaches a number column.
+Result<void> CheckWholeNumberCell(const Value& v, std::string_view title, int64_t max = MaxLineQuantity);
+Result<void> CheckAmountCell(const Value& v, std::string_view title, Money max = MaxLinePrice);
 
 // Operator input echoed in a message, cut to at most `maxChars` characters (UTF-8 safe) with "…" when cut.
 // "{title}最多只能输入{width}个字符!": the one wording for a text longer than its column.

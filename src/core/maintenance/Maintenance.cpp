@@ -309,6 +309,9 @@ Result<void> BackupDatabase(Connection& conn, const std::string& target, const P
     auto result = guarded(
         [&] {
             ticker(0);
+            if (target.find('\0') != std::string::npos) { // the file system would cut the name there
+                throw RefusalError("备份文件名不正确，请另选文件。");
+            }
             std::error_code ec;
             if (fs::equivalent(target, conn.path(), ec)) {
                 // Renaming a copy over the open database would cut the program off from it.

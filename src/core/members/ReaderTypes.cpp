@@ -1,5 +1,8 @@
 #include "ReaderTypes.h"
 
+#include "Readers.h"
+
+#include "data/Bounds.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/Text.h"
@@ -52,7 +55,20 @@ RuleCheck ReaderTypeRules::Validate(Connection& conn, const Dataset& row, bool a
     if (!adding && valueIsNull(self)) {
         throw DbError("存盘失败！", "a level being changed has no RowId", 0);
     }
-    return nameCheck(conn, Trim(row.field("Code").asText()), self);
+    const std::string code = Trim(row.field("Code").asText());
+    // The name goes into the members' level column; the counts as far as the dialog's boxes go; the
+    // factor scales the rent, so it can only lower it.
+    constexpr int64_t MaxCount = 32767;
+    for (const RuleCheck& check :
+         {CheckTextLength(code, "级别名称", size_t(ReaderTextWidth("SortCode"))),
+          CheckWholeNumberCell(row.field("CeQty").value(), "租数超过", MaxCount),
+          CheckAmountCell(row.field("Rebate").value(), "租价折扣", Money::fromYuan(1)),
+          CheckWholeNumberCell(row.field("DayQty").value(), "限制天数", MaxCount)}) {
+        if (!check) {
+            return check;
+        }
+    }
+    return nameCheck(conn, code, self);
 }
 
 RuleCheck ReaderTypeRules::CheckNewName(Connection& conn, std::string_view code) {

@@ -117,8 +117,8 @@ RuleCheck ReaderRules::Validate(Connection& conn, const Dataset& row, bool addin
     const bool typed =
         adding ||
         deposit != valueMoney(conn.scalar("select Deposit from Readerinfo where rowid = ?", {self}));
-    if (typed && (deposit < Money() || deposit > MaxLinePrice)) {
-        return std::unexpected(Error::refusal(PriceRangeMessage(DepositTitle)));
+    if (auto inRange = CheckAmountCell(row.field("Deposit").value(), DepositTitle); typed && !inRange) {
+        return inRange;
     }
     if (auto level = CheckLevel(conn, row.field("SortCode").asText()); !level) {
         return level;

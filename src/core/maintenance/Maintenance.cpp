@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -309,7 +310,10 @@ Result<void> BackupDatabase(Connection& conn, const std::string& target, const P
     auto result = guarded(
         [&] {
             ticker(0);
-            if (target.find('\0') != std::string::npos) { // the file system would cut the name there
+            // A NUL would cut the name short; a name longer than the file system takes fails later
+            // with the system's own English text.
+            if (target.find('\0') != std::string::npos || target.size() >= PATH_MAX ||
+                fs::path(target).filename().string().size() > NAME_MAX) {
                 throw RefusalError("备份文件名不正确，请另选文件。");
             }
             std::error_code ec;

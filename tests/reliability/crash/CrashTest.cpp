@@ -104,6 +104,10 @@ TEST(ShopChecks, NameEveryBrokenRule) {
         {"update Readerinfo set Deposit = Deposit + 0.0001 where Code = 'M00003'", "relation deposit"},
         {"delete from ReaderAdd where rowid = (select min(rowid) from ReaderAdd)", "relation deposit"},
         {"update Bookinfo set Quantity = Quantity - 1 where Code = 'D00002'", "relation stock"},
+        {"update BorrowReturn set RentSum = RentSum + 1 where rowid = (select min(rowid) from BorrowReturn)",
+         "rental header disagrees with its return rows"},
+        {"delete from Borrowinfo where BillNo = (select min(BillNo) from BorrowReturn)",
+         "return row without its rental"},
     };
     for (const Case& c : cases) {
         const std::string copy = dir.file("case.mdb");

@@ -3,6 +3,7 @@
 #include "data/Value.h"
 
 #include <cstdio>
+#include <exception>
 
 namespace shop::crash {
 
@@ -72,6 +73,16 @@ const Rule Rules[] = {
      "select BillNo from Borrowinfo h where (State = '已还') <>"
      " not exists (select 1 from DetailBorrow where Billno = h.BillNo and not IsBack)"
      " or State not in ('已还', '未还')"},
+    // The return rows of a bill add up to its header (see BorrowReturn in the schema).
+    {"return row without its rental",
+     "select BillNo from BorrowReturn e where not exists (select 1 from Borrowinfo where BillNo = e.BillNo)"},
+    {"rental header disagrees with its return rows",
+     "select b.BillNo from Borrowinfo b join (select BillNo, sum(" RAW("BackDepo") ") as back, sum(" RAW(
+         "RentSum") ") as rent, max(rowid) as last from BorrowReturn group by BillNo) e on e.BillNo = "
+                    "b.BillNo"
+                    " where e.back <> " RAW("b.BackDepo") " or e.rent <> " RAW(
+                        "b.BeRentSum") " or (select Dates from"
+                                       " BorrowReturn where rowid = e.last) is not b.ReturnDate"},
 };
 
 std::string cellText(const Value& v) {
@@ -144,6 +155,22 @@ std::vector<Violation> CheckEngine(Connection& conn) {
     if (st.step()) {
         found.push_back({"cipher_integrity_check", valueText(st.column(0))});
     }
+    // Each search index must match the rows it indexes (the engine raises an error when not).
+    std::vector<std::string> indexes;
+    {
+        Statement vt =
+            conn.prepare("select name from pragma_table_list where schema = 'main' and type = 'virtual'");
+        while (vt.step()) {
+            indexes.push_back(valueText(vt.column(0)));
+        }
+    }
+    for (const std::string& ix : indexes) {
+        try {
+            conn.exec("insert into \"" + ix + "\"(\"" + ix + "\") values ('integrity-check')");
+        } catch (const std::exception& e) {
+            found.push_back({"search index " + ix, e.what()});
+        }
+    }
     return found;
 }
 
@@ -151,7 +178,9 @@ std::string DumpDatabase(Connection& conn) {
     std::string out;
     std::vector<std::string> tables;
     {
-        Statement st = conn.prepare("select name from sqlite_master where type = 'table' order by name");
+        Statement st = conn.prepare(
+            // Plain tables only: a search index and its shadow tables are derived from them.
+            "select name from pragma_table_list where schema = 'main' and type = 'table' order by name");
         while (st.step()) {
             tables.push_back(valueText(st.column(0)));
         }

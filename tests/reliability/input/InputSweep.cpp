@@ -49,7 +49,9 @@ const std::vector<Typed>& BadInputs() {
 std::string DumpDatabase(Connection& conn) {
     std::vector<std::string> tables;
     {
-        Statement st = conn.prepare("select name from sqlite_master where type = 'table' order by name");
+        Statement st = conn.prepare(
+            // Plain tables only: a search index and its shadow tables are derived from them.
+            "select name from pragma_table_list where schema = 'main' and type = 'table' order by name");
         while (st.step()) {
             tables.push_back(valueText(st.column(0)));
         }

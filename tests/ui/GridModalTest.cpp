@@ -116,6 +116,8 @@ private slots:
         // The sign of an editor used after its view let it go.
         QTest::failOnWarning(QRegularExpression(QStringLiteral("closeEditor|does not belong")));
     }
+    // Some tests arm an answer for a picker that must not come.
+    void cleanup() { CancelPendingModals(); }
 
     void codeKeys_data() {
         QTest::addColumn<QString>("window");

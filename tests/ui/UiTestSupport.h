@@ -37,8 +37,21 @@ private:
 };
 
 // Runs `act` on the next modal window of type T once it is up (the caller then opens it).
+// Owns the answers still waiting for their window (never deleted: it outlives every test).
+inline QObject& PendingModals() {
+    static QObject* const holder = new QObject();
+    return *holder;
+}
+
+// Drops the answers still waiting, so that one armed for a window that did not come cannot answer
+// the next test's window (with references to a finished test's variables).
+inline void CancelPendingModals() {
+    const QObjectList pending = PendingModals().children(); // a copy: deleting edits the list
+    qDeleteAll(pending);
+}
+
 template <class T> void WhenModal(std::function<void(T*)> act, int attempts = 200) {
-    auto* timer = new QTimer();
+    auto* timer = new QTimer(&PendingModals());
     timer->setInterval(5);
     auto left = std::make_shared<int>(attempts);
     QObject::connect(timer, &QTimer::timeout, [timer, act, left] {

@@ -192,22 +192,6 @@ void BM_Core(benchmark::State& state, const MakeStatement& make) {
     state.counters["rows"] = double(rows);
 }
 
-void bind(sqlite3_stmt* st, const std::vector<shop::Param>& params) {
-    for (size_t i = 0; i < params.size(); ++i) {
-        const shop::Value& v = params[i].value();
-        const int at = int(i + 1);
-        if (const auto* s = std::get_if<std::string>(&v)) {
-            sqlite3_bind_text(st, at, s->data(), int(s->size()), SQLITE_TRANSIENT);
-        } else if (const auto* n = std::get_if<int64_t>(&v)) {
-            sqlite3_bind_int64(st, at, *n);
-        } else if (const auto* x = std::get_if<double>(&v)) {
-            sqlite3_bind_double(st, at, *x);
-        } else {
-            sqlite3_bind_null(st, at);
-        }
-    }
-}
-
 // The same statement text and values, stepped to the end with every column read.
 void BM_Bare(benchmark::State& state, const MakeStatement& make) {
     BenchDb& d = db();
@@ -218,7 +202,7 @@ void BM_Bare(benchmark::State& state, const MakeStatement& make) {
         if (sqlite3_prepare_v2(d.conn.handle(), q.sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
             throw std::runtime_error(sqlite3_errmsg(d.conn.handle()));
         }
-        bind(st, q.params);
+        BindParams(st, q.params);
         rows = StepAllRows(st);
         sqlite3_finalize(st);
     }

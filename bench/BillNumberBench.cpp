@@ -44,7 +44,7 @@ struct BenchDb {
             "with recursive n(i) as (select 0 union all select i + 1 from n where i + 1 < ?)"
             " insert into Borrowinfo (BillNo, RCode, BorrowDate, State)"
             " select 'ZJ' || substr(strftime('%Y%m%d', d), 3) || printf('%03d', i % ? + 1), 'M1', d, '未还'"
-            " from (select i, date(?, '+' || (i / ?) || ' days') as d from n)",
+            " from (select i, date(julianday(?) + i / ?) as d from n)",
             {count, BillsPerDay, FirstDay, BillsPerDay});
         if (count == 0) {
             conn.exec("delete from Borrowinfo");

@@ -286,6 +286,88 @@ TEST_F(DatasetTest, AFailedRequeryKeepsTheRowsItHad) {
     EXPECT_FALSE(ds.isOpen()); // NOLINT: a moved-from dataset is closed, not half-alive
 }
 
+// Texts of up to 8 bytes lie in the cell itself, longer ones aside: across that boundary (and
+// through an edit that moves a text from one side to the other and back) every text reads back,
+// sorts and filters as stored.
+TEST_F(DatasetTest, TextsEitherSideOfTheInlineLengthReadBackSortAndFilterAsStored) {
+    const std::vector<std::string> names = {"",           "a",        "Abcdefg",   "abcdefgH",
+                                            "ABCDEFGHi",  "天",       "天空",      "天空之",
+                                            "abcdefgh天", "Abcdefgh", "abcdefghi", "天空之城"};
+    for (size_t i = 0; i < names.size(); ++i) {
+        db.exec("insert into Bookinfo (Code, Name) values (?, ?)", {"T" + std::to_string(100 + i), names[i]});
+    }
+    const std::string sql = "select Code, Name from Bookinfo where Code like 'T%' order by Code";
+    Dataset ds = db.query(sql);
+    ASSERT_EQ(ds.recordCount(), int(names.size()));
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(ds.fieldAt(int(i), 1).asText(), names[i]);
+    }
+
+    std::vector<size_t> byName(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        byName[i] = i;
+    }
+    std::stable_sort(byName.begin(), byName.end(),
+                     [&](size_t a, size_t b) { return foldCase(names[a]) < foldCase(names[b]); });
+    std::vector<std::string> expected;
+    for (size_t i : byName) {
+        expected.push_back("T" + std::to_string(100 + i));
+    }
+    ds.sort("Name");
+    EXPECT_EQ(codes(ds), expected);
+    ds.setFilter("Name", "BCDEFGH", Match::Contains);
+    EXPECT_EQ(codes(ds), (std::vector<std::string>{"T103", "T109", "T104", "T110", "T108"}));
+    ds.setFilter("Name", "天空", Match::Prefix);
+    EXPECT_EQ(codes(ds), (std::vector<std::string>{"T106", "T107", "T111"}));
+
+    // Short to long and long to short, then both dropped again.
+    ds.clearFilter();
+    ASSERT_TRUE(ds.locate("Code", "T101"));
+    ds.setField("Name", "a long name 长名称");
+    ds.post();
+    ASSERT_TRUE(ds.locate("Code", "T111"));
+    ds.setField("Name", "短");
+    ds.post();
+    ASSERT_TRUE(ds.locate("Code", "T101"));
+    EXPECT_EQ(ds.field("Name").asText(), "a long name 长名称");
+    ASSERT_TRUE(ds.locate("Code", "T111"));
+    EXPECT_EQ(ds.field("Name").asText(), "短");
+    ds.cancelUpdates();
+    ds.sort("Code");
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(ds.fieldAt(int(i), 1).asText(), names[i]);
+    }
+}
+
+// A list large enough to be sorted through buckets of its texts' first bytes sorts as a plain
+// stable sort does, either way round: letters without case, empty and one-byte texts, Chinese, and
+// names alike in their first 16 bytes.
+TEST_F(DatasetTest, ALargeListSortsByNameAsAPlainStableSort) {
+    Dataset ds = db.query("with recursive n(i) as (select 0 union all select i + 1 from n where i < 69999)"
+                          " select printf('K%06d', i) as Code,"
+                          " case i % 6 when 0 then 'Ab' || (i * 7919 % 997) when 1 then 'aB' || (i * 31 % 89)"
+                          " when 2 then '天空之城第' || (i % 50) || '集' when 3 then '' when 4 then 'z'"
+                          " else 'ABCDEFGHIJKLMNOPqr' || (i % 3) end as Name from n");
+    ASSERT_EQ(ds.recordCount(), 70000);
+    std::vector<std::pair<std::string, std::string>> rows; // folded name, code
+    for (int i = 0; i < ds.recordCount(); ++i) {
+        rows.emplace_back(foldCase(ds.fieldAt(i, 1).asText()), ds.fieldAt(i, 0).asText());
+    }
+    for (const bool ascending : {true, false}) {
+        SCOPED_TRACE(ascending ? "ascending" : "descending");
+        std::vector<std::pair<std::string, std::string>> expected = rows;
+        std::stable_sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) {
+            return ascending ? a.first < b.first : b.first < a.first;
+        });
+        ds.sort("Name", ascending);
+        std::vector<std::string> want;
+        for (const auto& r : expected) {
+            want.push_back(r.second);
+        }
+        EXPECT_EQ(codes(ds), want);
+    }
+}
+
 // A list of 3000 rows, fetched out of code order, names with many equals and mixed case: enough
 // rows to cross the storage's chunk boundaries.
 class LargeDatasetTest : public DbTest {
@@ -329,25 +411,13 @@ protected:
         }
         return out;
     }
-};
-
-// Whatever order sorts and filters come in (a picker switching modes while the operator types),
-// the list shows what a stable sort of every row followed by the filter shows.
-TEST_F(LargeDatasetTest, SortedAndFilteredRowsAreThoseOfAPlainSortAndFilter) {
-    Dataset ds = db.query("select Code, Name, Quantity from Bookinfo order by rowid");
-    ASSERT_EQ(ds.recordCount(), Rows);
-    for (int i = 0; i < Rows; ++i) { // every cell read back across the chunk boundaries
-        ASSERT_EQ(ds.fieldAt(i, 0).asText(), codeOf(i));
-        ASSERT_EQ(ds.fieldAt(i, 1).asText(), nameOf(i));
-        ASSERT_EQ(ds.fieldAt(i, 2).asInt(), i % 5);
-    }
-
-    struct Row {
-        std::string code, name;
-        int64_t qty;
-    };
-    auto plain = [&](const std::string& sortField, bool ascending, const std::string& filterField,
-                     const std::string& text, Match how) {
+    // The codes a stable sort of the table's rows (in rowid order) and a plain filter give.
+    std::vector<std::string> plain(const std::string& sortField, bool ascending,
+                                   const std::string& filterField, const std::string& text, Match how) {
+        struct Row {
+            std::string code, name;
+            int64_t qty;
+        };
         std::vector<Row> rows;
         Dataset fresh = db.query("select Code, Name, Quantity from Bookinfo order by rowid");
         for (fresh.first(); !fresh.eof(); fresh.next()) {
@@ -376,7 +446,19 @@ TEST_F(LargeDatasetTest, SortedAndFilteredRowsAreThoseOfAPlainSortAndFilter) {
             }
         }
         return out;
-    };
+    }
+};
+
+// Whatever order sorts and filters come in (a picker switching modes while the operator types),
+// the list shows what a stable sort of every row followed by the filter shows.
+TEST_F(LargeDatasetTest, SortedAndFilteredRowsAreThoseOfAPlainSortAndFilter) {
+    Dataset ds = db.query("select Code, Name, Quantity from Bookinfo order by rowid");
+    ASSERT_EQ(ds.recordCount(), Rows);
+    for (int i = 0; i < Rows; ++i) { // every cell read back across the chunk boundaries
+        ASSERT_EQ(ds.fieldAt(i, 0).asText(), codeOf(i));
+        ASSERT_EQ(ds.fieldAt(i, 1).asText(), nameOf(i));
+        ASSERT_EQ(ds.fieldAt(i, 2).asInt(), i % 5);
+    }
 
     struct Step {
         const char* sortField;
@@ -444,6 +526,74 @@ TEST_F(LargeDatasetTest, AppendedRowsJoinTheListUnderItsSortAndFilter) {
     EXPECT_THROW(ds.appendRows("select Code from Bookinfo", {}), DbError);
     EXPECT_THROW(ds.appendRows("select Code, Name, json('{bad') from Bookinfo", {}), DbError);
     EXPECT_EQ(ds.recordCount(), Rows);
+}
+
+// A picker builds its modes' orders on workers right after opening. Whatever happens to the rows
+// before a sort asks for an order, the sort shows what a plain sort of the rows as they are then
+// shows; and a dataset closed, moved or dropped while a worker runs goes quietly.
+TEST_F(LargeDatasetTest, OrdersBuiltAheadAreThoseOfAPlainSortOfTheRowsAtTheSort) {
+    const std::string all = "select Code, Name, Quantity from Bookinfo order by rowid";
+    struct Meanwhile {
+        const char* what;
+        std::function<void(Dataset&)> run;
+    };
+    const std::vector<Meanwhile> cases = {
+        {"nothing", [](Dataset&) {}},
+        {"a key typed and cleared",
+         [](Dataset& ds) {
+             ds.setFilter("Code", "c00", Match::Prefix);
+             ds.setFilter("Code", "", Match::Prefix);
+         }},
+        {"a name changed",
+         [&](Dataset& ds) {
+             ASSERT_TRUE(ds.locate("Code", "c0005"));
+             ds.setField("Name", "aaa");
+             ds.post();
+             db.exec("update Bookinfo set Name = 'aaa' where Code = 'c0005'");
+         }},
+        {"a row appended",
+         [&](Dataset& ds) {
+             ds.append();
+             ds.setField("Code", "c9999");
+             ds.setField("Name", "Aa天");
+             ds.post();
+             db.exec("insert into Bookinfo (Code, Name, Quantity) values ('c9999', 'Aa天', 0)");
+         }},
+        {"fetched again", [](Dataset& ds) { ds.requery(); }},
+        {"moved away and back",
+         [](Dataset& ds) {
+             Dataset other = std::move(ds);
+             ds = std::move(other);
+         }},
+    };
+    for (const Meanwhile& m : cases) {
+        SCOPED_TRACE(m.what);
+        Dataset ds = db.query(all);
+        ds.prepareSort("Code");
+        ds.prepareSort("Name");
+        ds.prepareSort("Name", false);
+        m.run(ds);
+        ds.sort("Name");
+        ds.setFilter("Name", "a", Match::Contains);
+        EXPECT_EQ(codes(ds), plain("Name", true, "Name", "a", Match::Contains));
+        ds.sort("Name", false);
+        ds.setFilter("Name", "天", Match::Contains);
+        EXPECT_EQ(codes(ds), plain("Name", false, "Name", "天", Match::Contains));
+        ds.sort("Code");
+        ds.setFilter("Code", "", Match::Prefix);
+        EXPECT_EQ(codes(ds), plain("Code", true, "Code", "", Match::Prefix));
+    }
+
+    Dataset closed = db.query(all);
+    closed.prepareSort("Name");
+    closed.close();
+    EXPECT_FALSE(closed.isOpen());
+    {
+        Dataset dropped = db.query(all);
+        dropped.prepareSort("Name");
+    }
+    Dataset unknown = db.query(all);
+    EXPECT_THROW(unknown.prepareSort("NoSuchField"), DbError);
 }
 
 } // namespace

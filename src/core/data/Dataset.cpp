@@ -11,6 +11,10 @@
 #include <cstring>
 #include <optional>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace shop {
 
 std::string foldCase(std::string_view s) {
@@ -24,6 +28,9 @@ std::string foldCase(std::string_view s) {
 }
 
 namespace {
+
+// From this many cells on, a fetch hands the engine's cached pages back once it has read them.
+constexpr size_t ReleaseCacheFrom = size_t(1) << 20;
 
 char foldChar(char c) {
     return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
@@ -218,8 +225,15 @@ Dataset::Dataset(Dataset&& o) noexcept {
     *this = std::move(o);
 }
 
+Dataset::~Dataset() {
+    settleOrders();
+}
+
 Dataset& Dataset::operator=(Dataset&& o) noexcept {
     if (this != &o) {
+        // A worker reads the cells through the dataset it was started for.
+        settleOrders();
+        o.settleOrders();
         m_conn = std::exchange(o.m_conn, nullptr);
         m_sql = std::move(o.m_sql);
         m_params = std::move(o.m_params);
@@ -256,6 +270,7 @@ void Dataset::open(Connection& conn, std::string sql, std::vector<Param> params)
 }
 
 void Dataset::close() {
+    settleOrders();
     m_conn = nullptr;
     m_returned.clear();
     m_names.clear();
@@ -276,6 +291,7 @@ void Dataset::close() {
 }
 
 void Dataset::fetch() {
+    settleOrders();
     Statement st = m_conn->prepare(m_sql);
     st.bindAll(m_params);
     const int n = st.columnCount();
@@ -296,6 +312,19 @@ void Dataset::fetch() {
             cells.push_back(readCell(h, i, texts));
         }
         states.push_back(RowState::Unchanged);
+    }
+    if (states.size() > UINT32_MAX) {
+        throw DbError("查询失败", "more rows than a list can hold in: " + m_sql, 0);
+    }
+    if (cells.size() >= ReleaseCacheFrom) {
+        // A list this large has filled the connection's page cache with pages it read once; its
+        // rows are held here now, so the pages go back rather than sit beside them.
+        st.reset();
+        sqlite3_db_release_memory(m_conn->handle());
+#ifdef __GLIBC__
+        // Freed, the pages would stay with the process as free heap; this hands them to the system.
+        malloc_trim(0);
+#endif
     }
     m_names = std::move(names);
     m_foldedNames = std::move(foldedNames);
@@ -326,12 +355,21 @@ Dataset::Cell Dataset::readCell(sqlite3_stmt* h, int i, TextStore& texts) {
         break;
     default: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(h, i));
-        const auto length = uint32_t(sqlite3_column_bytes(h, i));
-        c.type = 3;
-        c.length = length;
-        c.setBits(texts.append(text ? text : "", length));
+        c = textCell(text ? text : "", size_t(sqlite3_column_bytes(h, i)), texts);
         break;
     }
+    }
+    return c;
+}
+
+Dataset::Cell Dataset::textCell(const char* text, size_t length, TextStore& texts) {
+    Cell c{};
+    c.type = 3;
+    c.length = uint32_t(length);
+    if (length <= InlineText) {
+        std::memcpy(&c, text, length);
+    } else {
+        c.setBits(texts.append(text, length));
     }
     return c;
 }
@@ -341,6 +379,7 @@ int Dataset::appendRows(const std::string& sql, const std::vector<Param>& params
         throw DbError("数据集未打开", "appendRows on a closed dataset", 0);
     }
     postPending();
+    settleOrders();
     Statement st = m_conn->prepare(sql);
     st.bindAll(params);
     const int n = st.columnCount();
@@ -394,14 +433,14 @@ Value Dataset::toValue(const Cell& c) const {
     case 2:
         return Value(std::bit_cast<double>(c.bits()));
     case 3:
-        return Value(std::string(m_text.view(c.bits(), c.length)));
+        return Value(std::string(textOf(c)));
     default:
         return Value();
     }
 }
 
 std::string Dataset::cellText(const Cell& c) const {
-    return c.type == 3 ? std::string(m_text.view(c.bits(), c.length)) : valueText(toValue(c));
+    return c.type == 3 ? std::string(textOf(c)) : valueText(toValue(c));
 }
 
 Dataset::Cell Dataset::store(const Value& v) {
@@ -417,9 +456,7 @@ Dataset::Cell Dataset::store(const Value& v) {
         break;
     case 3: {
         const std::string& s = std::get<std::string>(v);
-        c.type = 3;
-        c.length = uint32_t(s.size());
-        c.setBits(m_text.append(s.data(), s.size()));
+        c = textCell(s.data(), s.size(), m_text);
         break;
     }
     default:
@@ -431,8 +468,8 @@ Dataset::Cell Dataset::store(const Value& v) {
 int Dataset::compareCells(const Cell& a, const Cell& b) const {
     if (a.type == 3 && b.type == 3) {
         // Letters compare without case, as the keys and look-ups do.
-        const std::string_view x = m_text.view(a.bits(), a.length);
-        const std::string_view y = m_text.view(b.bits(), b.length);
+        const std::string_view x = textOf(a);
+        const std::string_view y = textOf(b);
         const size_t n = std::min(x.size(), y.size());
         for (size_t i = 0; i < n; ++i) {
             char cx = x[i];
@@ -507,7 +544,7 @@ bool Dataset::passesFilter(size_t row) const {
     }
     const Cell& c = m_cells[cellIndex(row, m_filterField)];
     if (c.type == 3) {
-        return matchesFolded(m_text.view(c.bits(), c.length), m_filterText, m_filterMatch);
+        return matchesFolded(textOf(c), m_filterText, m_filterMatch);
     }
     return matchesFolded(cellText(c), m_filterText, m_filterMatch);
 }
@@ -522,6 +559,9 @@ struct TextKey {
     uint32_t length = 0;
     uint32_t row = 0;
 };
+
+// From this many rows on, texts are spread over buckets before they are sorted.
+constexpr size_t BucketedSortFrom = size_t(1) << 16;
 
 TextKey textKey(std::string_view text, size_t row) {
     unsigned char bytes[16] = {};
@@ -540,29 +580,63 @@ TextKey textKey(std::string_view text, size_t row) {
 
 } // namespace
 
-const std::vector<size_t>& Dataset::sortedOrder() {
+const std::vector<Dataset::RowIndex>* Dataset::sortedOrder() {
+    settleOrders();
     for (const SortOrder& o : m_orders) {
         if (o.field == m_sortField && o.ascending == m_sortAscending) {
-            return o.rows;
+            return o.fetchOrder ? nullptr : &o.rows;
         }
     }
-    const int f = m_sortField;
-    const bool asc = m_sortAscending;
+    bool fetchOrder = false;
+    std::vector<RowIndex> rows = buildOrder(m_sortField, m_sortAscending, fetchOrder);
+    m_orders.push_back({m_sortField, m_sortAscending, fetchOrder, std::move(rows)});
+    return fetchOrder ? nullptr : &m_orders.back().rows;
+}
+
+void Dataset::prepareSort(std::string_view fieldName, bool ascending) {
+    const int f = requireField(fieldName);
+    auto same = [&](const auto& o) { return o.field == f && o.ascending == ascending; };
+    if (std::ranges::any_of(m_orders, same) || std::ranges::any_of(m_building, same)) {
+        return;
+    }
+    m_building.push_back({f, ascending, std::async(std::launch::async, [this, f, ascending] {
+                              bool fetchOrder = false;
+                              std::vector<RowIndex> rows = buildOrder(f, ascending, fetchOrder);
+                              return SortOrder{f, ascending, fetchOrder, std::move(rows)};
+                          })});
+}
+
+void Dataset::settleOrders() {
+    for (Building& b : m_building) {
+        try {
+            m_orders.push_back(b.order.get());
+        } catch (...) {
+            // Out of memory on the worker: a sort builds the order itself (and reports it there).
+        }
+    }
+    m_building.clear();
+}
+
+std::vector<Dataset::RowIndex> Dataset::buildOrder(int f, bool asc, bool& fetchOrder) const {
     const size_t n = rowCount();
     auto compare = [&](size_t a, size_t b) {
         const int c = compareCells(m_cells[cellIndex(a, f)], m_cells[cellIndex(b, f)]);
         return asc ? c : -c;
     };
-    std::vector<size_t> order(n);
+    // Rows fetched in the sort's order (a statement ordered by the same field) need no sort, and
+    // no list of the rows either.
+    fetchOrder = true;
+    for (size_t i = 1; i < n && fetchOrder; ++i) {
+        fetchOrder = compare(i - 1, i) <= 0;
+    }
+    if (fetchOrder) {
+        return {};
+    }
+    std::vector<RowIndex> order(n);
     for (size_t r = 0; r < n; ++r) {
-        order[r] = r;
+        order[r] = RowIndex(r);
     }
-    // Rows fetched in the sort's order (a statement ordered by the same field) need no sort.
-    bool sorted = true;
-    for (size_t i = 1; i < n && sorted; ++i) {
-        sorted = compare(i - 1, i) <= 0;
-    }
-    bool allText = !sorted && n <= UINT32_MAX;
+    bool allText = true;
     for (size_t r = 0; r < n && allText; ++r) {
         allText = m_cells[cellIndex(r, f)].type == 3;
     }
@@ -570,12 +644,8 @@ const std::vector<size_t>& Dataset::sortedOrder() {
         // Texts are sorted by keys read in one pass over the rows: most comparisons are of two
         // numbers, not of two texts somewhere in memory. Texts equal in their first 16 bytes and
         // longer than that are then put in order by the whole text.
-        std::vector<TextKey> keys(n);
-        for (size_t r = 0; r < n; ++r) {
-            const Cell& c = m_cells[cellIndex(r, f)];
-            keys[r] = textKey(m_text.view(c.bits(), c.length), r);
-        }
-        std::sort(keys.begin(), keys.end(), [asc](const TextKey& a, const TextKey& b) {
+        auto keyOf = [&](size_t r) { return textKey(textOf(m_cells[cellIndex(r, f)]), r); };
+        auto byKey = [asc](const TextKey& a, const TextKey& b) {
             if (a.hi != b.hi) {
                 return asc == (a.hi < b.hi);
             }
@@ -588,7 +658,41 @@ const std::vector<size_t>& Dataset::sortedOrder() {
                 return asc == (a.length < b.length);
             }
             return a.row < b.row;
-        });
+        };
+        std::vector<TextKey> keys(n);
+        if (n < BucketedSortFrom) {
+            for (size_t r = 0; r < n; ++r) {
+                keys[r] = keyOf(r);
+            }
+            std::sort(keys.begin(), keys.end(), byKey);
+        } else {
+            // A large list is first spread over buckets by its texts' first two bytes (a count,
+            // then each key written straight into its bucket), so that each sort after that is of
+            // a few thousand keys that stay in the processor's cache.
+            constexpr size_t Buckets = size_t(1) << 16;
+            std::vector<size_t> next(Buckets);
+            for (size_t r = 0; r < n; ++r) {
+                ++next[size_t(keyOf(r).hi >> 48)];
+            }
+            std::vector<std::pair<size_t, size_t>> ranges;
+            size_t at = 0;
+            for (size_t i = 0; i < Buckets; ++i) {
+                const size_t b = asc ? i : Buckets - 1 - i;
+                const size_t count = next[b];
+                next[b] = at;
+                if (count > 1) {
+                    ranges.emplace_back(at, at + count);
+                }
+                at += count;
+            }
+            for (size_t r = 0; r < n; ++r) {
+                const TextKey k = keyOf(r);
+                keys[next[size_t(k.hi >> 48)]++] = k;
+            }
+            for (const auto& [from, to] : ranges) {
+                std::sort(keys.begin() + ptrdiff_t(from), keys.begin() + ptrdiff_t(to), byKey);
+            }
+        }
         for (size_t i = 0; i < n; ++i) {
             order[i] = keys[i].row;
         }
@@ -604,15 +708,14 @@ const std::vector<size_t>& Dataset::sortedOrder() {
             }
             i = j;
         }
-    } else if (!sorted) {
+    } else {
         // Equal values keep their fetch order: the row number breaks the tie.
         std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
             const int c = compare(a, b);
             return c != 0 ? c < 0 : a < b;
         });
     }
-    m_orders.push_back({f, asc, std::move(order)});
-    return m_orders.back().rows;
+    return order;
 }
 
 std::vector<bool> Dataset::passingRows() const {
@@ -627,12 +730,12 @@ std::vector<bool> Dataset::passingRows() const {
 void Dataset::rebuildView() {
     m_view.clear();
     m_view.reserve(rowCount());
-    const std::vector<size_t>* order = m_sortField >= 0 ? &sortedOrder() : nullptr;
+    const std::vector<RowIndex>* order = m_sortField >= 0 ? sortedOrder() : nullptr;
     const std::vector<bool> pass = passingRows();
     for (size_t i = 0; i < rowCount(); ++i) {
         const size_t r = order ? (*order)[i] : i;
         if (pass[r]) {
-            m_view.push_back(r);
+            m_view.push_back(RowIndex(r));
         }
     }
     m_viewClean = true;
@@ -764,6 +867,7 @@ void Dataset::setField(std::string_view name, const Param& value) {
 }
 
 void Dataset::post() {
+    settleOrders();
     if (m_mode == Mode::Edit) {
         const size_t row = m_editRow;
         if (rowValues(row) == m_buffer) {
@@ -829,7 +933,7 @@ bool Dataset::locate(std::string_view fieldName, std::string_view text, bool cas
     for (size_t i = 0; i < m_view.size(); ++i) {
         const Cell& c = m_cells[cellIndex(m_view[i], f)];
         const std::string owned = c.type == 3 ? std::string() : cellText(c);
-        const std::string_view cell = c.type == 3 ? m_text.view(c.bits(), c.length) : std::string_view(owned);
+        const std::string_view cell = c.type == 3 ? textOf(c) : std::string_view(owned);
         if (caseInsensitive ? matchesFolded(cell, pattern, how) : matches(cell, pattern, how)) {
             m_pos = int(i);
             return true;
@@ -930,6 +1034,7 @@ void Dataset::applyUpdates(Transaction& tx, std::string_view table,
 }
 
 void Dataset::commitUpdates() {
+    settleOrders();
     if (m_mode != Mode::Browse) {
         post();
     }
@@ -952,10 +1057,10 @@ void Dataset::commitUpdates() {
         }
         states.push_back(RowState::Unchanged);
     }
-    std::vector<size_t> view;
+    std::vector<RowIndex> view;
     for (size_t r : m_view) {
         if (newIndex[r] != SIZE_MAX) {
-            view.push_back(newIndex[r]);
+            view.push_back(RowIndex(newIndex[r]));
         }
     }
     m_cells = std::move(cells);
@@ -969,6 +1074,7 @@ void Dataset::commitUpdates() {
 }
 
 void Dataset::cancelUpdates() {
+    settleOrders();
     cancel();
     m_returned.clear();
     for (auto& [row, original] : m_originals) {

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,6 +49,7 @@ public:
     Dataset() = default;
     Dataset(Dataset&& o) noexcept;
     Dataset& operator=(Dataset&& o) noexcept;
+    ~Dataset();
 
     void open(Connection& conn, std::string sql, std::vector<Param> params = {});
     void close();
@@ -104,6 +106,10 @@ public:
                 bool partial = false);
     // Stable client-side sort of the visible rows by one field.
     void sort(std::string_view field, bool ascending = true);
+    // Builds the order of a later sort by the field on a worker thread, so that the sort itself
+    // waits only for what is left of it. Rows changed meanwhile wait for the worker first and
+    // then drop what it built. Nothing else changes: the view, sort and filter stay as they are.
+    void prepareSort(std::string_view field, bool ascending = true);
     // Keeps only rows whose field matches the text (case-insensitive); an empty text clears it.
     void setFilter(std::string_view field, std::string_view text, Match how);
     void clearFilter() { setFilter({}, {}, Match::Exact); }
@@ -122,13 +128,15 @@ public:
     void cancelUpdates();
 
 private:
-    // Fetched cells are kept compact (12 bytes): numbers inline, texts in chunks of the dataset's
-    // own. Storage grows by chunks, each twice the last, and never moves what it holds: opening a
-    // large result stays close to the cost of stepping through it, and a small one pays for little.
-    // No member initialisers: a fresh chunk is left as the allocator gives it (a cell is always
-    // written whole, `Cell{}` being the null cell), so its pages cost nothing until used.
+    // Fetched cells are kept compact (12 bytes): numbers inline, texts of up to 8 bytes (codes,
+    // category codes) inline too, longer texts in chunks of the dataset's own. Storage grows by chunks, each
+    // twice the last, and never moves what it holds: opening a large result stays close to the cost of
+    // stepping through it, and a small one pays for little. No member initialisers: a fresh chunk is left as
+    // the allocator gives it (a cell is always written whole, `Cell{}` being the null cell), so its pages
+    // cost nothing until used.
     struct Cell {
-        uint32_t lo; // integer, double's bits, or where the text is (chunk << 32 | offset)
+        uint32_t lo; // integer, double's bits, a short text's bytes, or where a longer text is
+                     // (chunk << 32 | offset)
         uint32_t hi;
         uint32_t length : 30;
         uint32_t type : 2; // 0 null, 1 integer, 2 real, 3 text
@@ -138,6 +146,7 @@ private:
             hi = uint32_t(b >> 32);
         }
     };
+    static_assert(sizeof(Cell) == 12);
     class CellStore {
     public:
         CellStore() = default;
@@ -193,7 +202,19 @@ private:
         size_t m_used = 0;     // of the last chunk
     };
 
+    // Rows are numbered in 32 bits: the orders and the view are half the size, and a list that
+    // held 4G rows would not fit in memory anyway.
+    using RowIndex = uint32_t;
+    static constexpr size_t InlineText = 8;
+
     size_t cellIndex(size_t row, int field) const { return row * m_names.size() + size_t(field); }
+    // A text cell's bytes; an inline text lies in the cell itself, so `c` must be the stored cell
+    // (or a copy that outlives the view).
+    std::string_view textOf(const Cell& c) const {
+        return c.length <= InlineText ? std::string_view(reinterpret_cast<const char*>(&c), c.length)
+                                      : m_text.view(c.bits(), c.length);
+    }
+    static Cell textCell(const char* text, size_t length, TextStore& texts);
     std::vector<Cell> rowCells(size_t row) const;
     Value toValue(const Cell& c) const;
     std::string cellText(const Cell& c) const;
@@ -206,9 +227,17 @@ private:
     // One cell of a statement's current row; a text goes to `texts`.
     static Cell readCell(sqlite3_stmt* st, int column, TextStore& texts);
     void rebuildView();
-    const std::vector<size_t>& sortedOrder();
+    // The rows in the current sort's order; null when that is the fetch order.
+    const std::vector<RowIndex>* sortedOrder();
+    // Every row in the order of a sort by the field (fetch order among equals), built from the
+    // cells as they are; only reads them, so a worker thread may run it while nothing changes them.
+    std::vector<RowIndex> buildOrder(int field, bool ascending, bool& fetchOrder) const;
+    // Waits for the orders being built on worker threads and keeps them. Everything that changes
+    // the cells or their texts calls this first.
+    void settleOrders();
     // The data changed: sorted orders must be built again, and the view no longer follows them.
     void rowsChanged() {
+        settleOrders();
         m_orders.clear();
         m_viewClean = false;
     }
@@ -231,16 +260,23 @@ private:
     // What inserts stored, taken over by commitUpdates: (row, (field, value)).
     std::vector<std::pair<size_t, std::vector<std::pair<int, Value>>>> m_returned;
 
-    std::vector<size_t> m_view; // visible rows in order
+    std::vector<RowIndex> m_view; // visible rows in order
     // Every row in a sort's order (fetch order among equals), built once per sort and data, so
     // that filtering is one pass over it rather than a sort, and switching back to an order
     // already built costs no sort.
     struct SortOrder {
         int field;
         bool ascending;
-        std::vector<size_t> rows;
+        bool fetchOrder; // the rows were fetched in this order: no list of them is kept
+        std::vector<RowIndex> rows;
     };
     std::vector<SortOrder> m_orders;
+    struct Building {
+        int field;
+        bool ascending;
+        std::future<SortOrder> order;
+    };
+    std::vector<Building> m_building; // orders being built on worker threads (prepareSort)
     // m_view is exactly the filter's pass over the order (so a narrower filter may pass over it).
     bool m_viewClean = false;
     int m_pos = 0;

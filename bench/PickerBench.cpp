@@ -1,11 +1,15 @@
 // The disc picker's list over a large catalogue, through core as the picker runs it, against the
 // bare statement it runs, in the same run:
-//   - opening: every disc's shown columns by code (BM_PickerOpen against BM_BareOpen), and the
-//     memory the list holds (counter "MB");
+//   - opening: every disc's shown columns by code (BM_PickerOpen against BM_BareOpen), the
+//     orders of both search modes started on workers as the picker does; the memory the list holds
+//     once they are built (counter "MB"), the whole process's resident memory then ("RSS_MB") and
+//     the engine's page cache ("cache_MB");
 //   - a key in the search box: by code (codes beginning with the text) and by name (names
 //     containing it), each a character typed and the box cleared again (two passes over the list);
 //   - the switch to search by name and back (sort by the mode's field, filter with the box's text),
-//     the first time (the name order is built) and after that.
+//     the first time and after that. The first time: with no order built ahead (the whole sort on
+//     the switch), at once after opening (the switch waits for what is left of the worker's
+//     sort), and some time after opening (an operator's pause: the order is there).
 // Run: build/bin/pickerbench. SHOP_BENCH_DISCS (default 100,000) sets the catalogue's size, or
 // SHOP_BENCH_DB names a database to use as it is (made with `shoptool demo <db> --discs N`).
 
@@ -20,10 +24,13 @@
 #include <malloc.h>
 #include <sqlcipher/sqlite3.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -82,6 +89,46 @@ size_t heapInUse() {
     return m.uordblks + m.hblkhd;
 }
 
+double residentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double pageCacheMegabytes() {
+    int used = 0;
+    int highest = 0;
+    sqlite3_db_status(db().conn.handle(), SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0);
+    return double(used) / (1024.0 * 1024.0);
+}
+
+// The bare read from an emptied page cache, as the picker's opening reads after the first time
+// (it hands the cached pages back once its rows are held).
+void BM_BareOpenUncached(benchmark::State& state) {
+    sqlite3* h = db().conn.handle();
+    for (auto _ : state) {
+        state.PauseTiming();
+        sqlite3_db_release_memory(h);
+        state.ResumeTiming();
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(h, Statement, -1, &st, nullptr);
+        benchmark::DoNotOptimize(StepAllRows(st));
+        sqlite3_finalize(st);
+    }
+}
+
+// What the picker's opening runs: the list, the box's (empty) text as its filter, and the orders of
+// both modes started on workers.
+shop::Dataset openPicker() {
+    shop::Dataset ds = shop::OpenBookLookup(db().conn);
+    ds.setFilter("Code", "", shop::Match::Prefix);
+    ds.prepareSort("Code");
+    ds.prepareSort("Name");
+    return ds;
+}
+
 void BM_BareOpen(benchmark::State& state) {
     sqlite3* h = db().conn.handle();
     for (auto _ : state) {
@@ -93,17 +140,25 @@ void BM_BareOpen(benchmark::State& state) {
     state.counters["discs"] = double(db().discs);
 }
 
-// What the picker's opening runs: the list, then the box's (empty) text as its filter.
 void BM_PickerOpen(benchmark::State& state) {
     double megabytes = 0;
+    double resident = 0;
+    double cache = 0;
     for (auto _ : state) {
         const size_t before = heapInUse();
-        shop::Dataset ds = shop::OpenBookLookup(db().conn);
-        ds.setFilter("Code", "", shop::Match::Prefix);
-        megabytes = double(heapInUse() - before) / (1024.0 * 1024.0);
+        shop::Dataset ds = openPicker();
         benchmark::DoNotOptimize(ds.recordCount());
+        state.PauseTiming();
+        ds.sort("Code"); // waits for the workers
+        megabytes = double(heapInUse() - before) / (1024.0 * 1024.0);
+        resident = residentMegabytes();
+        cache = pageCacheMegabytes();
+        ds.close();
+        state.ResumeTiming();
     }
     state.counters["MB"] = megabytes;
+    state.counters["RSS_MB"] = resident;
+    state.counters["cache_MB"] = cache;
 }
 
 // A key typed in the box and the box cleared again, in the mode given by the field.
@@ -134,10 +189,15 @@ void switchModes(shop::Dataset& ds) {
     ds.setFilter("Code", db().nameKey, shop::Match::Prefix);
 }
 
+// The argument: -1 no order built ahead; otherwise the milliseconds between opening and the switch.
 void BM_FirstModeSwitch(benchmark::State& state) {
+    const int64_t after = state.range(0);
     for (auto _ : state) {
         state.PauseTiming();
-        shop::Dataset ds = shop::OpenBookLookup(db().conn);
+        shop::Dataset ds = after < 0 ? shop::OpenBookLookup(db().conn) : openPicker();
+        if (after > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(after));
+        }
         state.ResumeTiming();
         switchModes(ds);
         benchmark::DoNotOptimize(ds.recordCount());
@@ -157,10 +217,24 @@ void BM_ModeSwitch(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BareOpen)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PickerOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareOpenUncached)->Unit(benchmark::kMillisecond);
+// Process CPU time: the workers' sorting counts too.
+BENCHMARK(BM_PickerOpen)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeyByCode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeyByName)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstModeSwitch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstModeSwitch)
+    ->ArgName("after_ms")
+    ->Arg(-1)
+    ->Arg(0)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+// A second's pause, as an operator takes to open the menu: the order is built by then.
+BENCHMARK(BM_FirstModeSwitch)
+    ->ArgName("after_ms")
+    ->Arg(1000)
+    ->Iterations(5)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModeSwitch)->Unit(benchmark::kMillisecond);
 
 } // namespace

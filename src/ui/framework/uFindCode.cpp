@@ -134,6 +134,7 @@ void TFrmFindCode::InitForm() {
     FindMode = 0;
     TbCaption->setText(m_modes.front().caption);
     RunGuarded([this] { ADOQuery1 = OpenList(); });
+    PrepareModeOrders();
     // The columns are matched against the fields the statement returned.
     DataModel->setDataset(&ADOQuery1);
     DataModel->setColumns(m_columns);
@@ -156,6 +157,21 @@ void TFrmFindCode::InitForm() {
         SelectRow(row);
         DBGrid1->setFocus();
     }
+}
+
+void TFrmFindCode::PrepareModeOrders() {
+    if (!ADOQuery1.isOpen() || !m_searchStrip) {
+        return;
+    }
+    // Each mode's order is built on a worker while the operator looks at the list, so that a
+    // switch of mode on a large list waits only for what is left of it.
+    RunGuarded([this] {
+        for (const FindModeItem& mode : m_modes) {
+            if (ADOQuery1.hasField(mode.field)) {
+                ADOQuery1.prepareSort(mode.field);
+            }
+        }
+    });
 }
 
 void TFrmFindCode::ShowList() {
@@ -194,6 +210,7 @@ void TFrmFindCode::RequeryList(const QString& code) {
             ADOQuery1 = OpenList();
         }
     });
+    PrepareModeOrders();
     DataModel->setDataset(&ADOQuery1);
     DataModel->setColumns(m_columns);
     ApplyGridColumns(DBGrid1, *DataModel);

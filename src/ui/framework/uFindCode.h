@@ -80,6 +80,7 @@ protected:
 private:
     void ApplyFilter();
     void ShowList();
+    void PrepareModeOrders();
 
     struct FindModeItem {
         QString caption;

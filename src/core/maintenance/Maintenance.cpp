@@ -342,7 +342,7 @@ Result<void> CheckDatabaseFile(const std::string& file, const Progress& progress
             const int64_t pageSize = valueInt(candidate.scalar("pragma page_size"));
             const int64_t pages = valueInt(candidate.scalar("pragma page_count"));
             if (pageSize <= 0 || int64_t(fs::file_size(file)) < pages * pageSize) {
-                throw RefusalError(DamagedText, "shorter than its pages");
+                throw RefusalError(DamagedText, "文件比它的页数短：" + file);
             }
             std::future<std::string> freePages;
             if (valueInt(candidate.scalar("pragma freelist_count")) > 0) {
@@ -437,14 +437,14 @@ Result<void> RestoreDatabase(Connection& conn, const std::string& dbPath, const 
         if (!fs::is_regular_file(backup, ec)) {
             throw RefusalError("备份文件不存在：" + backup);
         }
-        // The copy is disk work and the check CPU work: the backup is copied beside the database
-        // and written to disk on another thread while this one checks it. A backup changed
-        // meanwhile cannot slip in: the copy is used only when the file is the same before and after.
         // The check reads the backup itself: beside an unfinished write's journal the engine would
         // first roll it back, changing the user's file; such a file is no whole backup anyway.
         if (fs::file_size(backup + "-journal", ec) > 0 && !ec) {
             throw RefusalError(DamagedText, backup + "-journal");
         }
+        // The copy is disk work and the check CPU work: the backup is copied beside the database
+        // and written to disk on another thread while this one checks it. A backup changed
+        // meanwhile cannot slip in: the copy is used only when the file is the same before and after.
         const FileStamp before = stampOf(backup);
         const Fd copy(temp, NewFile);
         auto copying = std::async(std::launch::async, [&] {

@@ -182,7 +182,9 @@ void BM_Restore(benchmark::State& state) {
 // The restore's check of a backup alone: as core runs it (BM_CheckFile), and bare, as it was
 // weighed: 0 the engine's full check with its default cache, 1 the same with a cache as large as
 // the file, 2 the page HMACs (cipher_integrity_check) and the quick check, which leaves out the
-// check of every index entry against its row.
+// check of every index entry against its row, 3 the quick check alone with a cache as large as the
+// file (what core runs when the file has no free pages), 4 the page HMACs alone.
+// The restore and the check may use a second thread: their CPU time is the whole process's.
 void BM_CheckFile(benchmark::State& state) {
     if (!haveBackup(state)) {
         return;
@@ -214,6 +216,12 @@ void BM_CheckBare(benchmark::State& state) {
         case 1:
             sql = "pragma cache_size = -" + std::to_string(fileKiB + 1024) + "; pragma integrity_check(1)";
             break;
+        case 3:
+            sql = "pragma cache_size = -" + std::to_string(fileKiB + 1024) + "; pragma quick_check(1)";
+            break;
+        case 4:
+            sql = "pragma cipher_integrity_check; select 'ok'";
+            break;
         default:
             sql = "pragma cipher_integrity_check; pragma quick_check(1)";
             break;
@@ -243,9 +251,9 @@ BENCHMARK(BM_PlainCopySynced)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Backup)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OnlineBackup)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_VacuumInto)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_Restore)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_CheckFile)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_CheckBare)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Restore)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_CheckFile)->Unit(benchmark::kMillisecond)->Iterations(2)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_CheckBare)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PlainCopySynced)->Unit(benchmark::kMillisecond)->Iterations(3);
 

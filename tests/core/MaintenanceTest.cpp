@@ -238,6 +238,70 @@ TEST_F(MaintenanceTest, ABackupThatIsNotSoundIsRefusedAndTheDatabaseIsUntouched)
     EXPECT_EQ(bytesOf(dbPath()), before);
 }
 
+// The quick check reads only the pages in use: a backup whose free page is damaged is refused too,
+// and so is one changed while the restore reads it.
+TEST_F(MaintenanceTest, ADamagedFreePageAndABackupChangedMeanwhileAreRefused) {
+    // The pages a dropped table held at the end of the file are free, one of them (the first
+    // freed) the free list's own page, which the quick check reads; the damage goes to another.
+    const int64_t pagesBefore = count("pragma page_count");
+    db.execScript(
+        "create table Filler (x); insert into Filler select randomblob(3000) from"
+        " (with recursive n(i) as (select 1 union all select i + 1 from n where i < 40) select i from n);"
+        " drop table Filler;");
+    const int64_t freePage = (pagesBefore + count("pragma page_count")) / 2 + 1;
+    ASSERT_GT(count("pragma freelist_count"), 20);
+    ASSERT_TRUE(BackupDatabase(db, backupPath()));
+    const int64_t pageSize = count("pragma page_size");
+    std::string bytes = bytesOf(backupPath());
+    bytes.replace(size_t((freePage - 1) * pageSize), size_t(pageSize), size_t(pageSize), 'x');
+    { std::ofstream(backupPath(), std::ios::binary | std::ios::trunc) << bytes; }
+    {
+        Connection damaged;
+        damaged.open(backupPath(), Connection::FixedKey, Connection::Use::Unlocked);
+        EXPECT_EQ(valueText(damaged.scalar("pragma quick_check")), "ok"); // blind to it
+    }
+    fs::remove(backupPath() + ".lock");
+
+    addMember("M9");
+    const std::string before = bytesOf(dbPath());
+    auto expectRefused = [&](const Result<void>& r, const std::string& message) {
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().message, message);
+        ASSERT_TRUE(db.isOpen());
+        EXPECT_EQ(bytesOf(dbPath()), before);
+        EXPECT_EQ(leftovers(), std::set<std::string>{});
+    };
+    expectRefused(RestoreDatabase(db, dbPath(), backupPath()), "所选文件已损坏，不能使用。");
+
+    // A sound backup beside the journal of a write never finished: not whole, and left as it is.
+    ASSERT_TRUE(BackupDatabase(db, backupPath()));
+    const std::string good = bytesOf(backupPath());
+    { std::ofstream(backupPath() + "-journal") << "unfinished"; }
+    auto beside = RestoreDatabase(db, dbPath(), backupPath());
+    ASSERT_FALSE(beside);
+    EXPECT_EQ(beside.error().message, "所选文件已损坏，不能使用。");
+    EXPECT_EQ(bytesOf(backupPath()), good);
+    fs::remove(backupPath() + "-journal");
+
+    // A sound backup, written again (the same bytes) while it is being checked.
+    db.exec("delete from Readerinfo where Code = 'M9'");
+    const std::string beforeChange = bytesOf(dbPath());
+    bool written = false;
+    auto r = RestoreDatabase(db, dbPath(), backupPath(), [&](int p) {
+        if (p > 5 && !written) {
+            written = true;
+            std::ofstream(backupPath(), std::ios::binary | std::ios::trunc) << good;
+        }
+    });
+    ASSERT_TRUE(written);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message, "备份文件在恢复过程中被改动，请重试。");
+    EXPECT_EQ(bytesOf(dbPath()), beforeChange);
+    EXPECT_EQ(leftovers(), std::set<std::string>{});
+    ASSERT_TRUE(RestoreDatabase(db, dbPath(), backupPath()));
+    EXPECT_EQ(count("select count(*) from Readerinfo where Code = 'M9'"), 1);
+}
+
 // A power cut or a kill while the database is being replaced: the child stops itself at the step,
 // is killed there, and the file must open whole, as the old or the new database.
 TEST_F(MaintenanceTest, AKillDuringARestoreLeavesOneWholeDatabase) {

@@ -5,6 +5,7 @@
 #include "data/Records.h"
 #include "data/SearchIndex.h"
 #include "data/Text.h"
+#include "data/Value.h"
 #include "maintenance/Maintenance.h"
 #include "members/Readers.h"
 
@@ -224,6 +225,39 @@ TEST_F(SearchIndexTest, FollowsEveryWriteInsideItsTransactionAndARollback) {
     EXPECT_EQ(codesOf(SearchBooks(db, "功夫之")), (Codes{"KF1"}));
     expectIndexesInStep();
     expectSearchesAsTheScan("after the saves");
+}
+
+// Clearing everything empties each index with its table in one step and leaves its triggers as
+// they were; a clearing that fails after both tables are gone is rolled back with the indexes.
+TEST_F(SearchIndexTest, ClearingEverythingEmptiesTheIndexesWithTheirTables) {
+    db.exec("insert into Types (Code) values ('kept')");
+    db.exec("create trigger KeepTypes before delete on Types begin select raise(abort, 'kept'); end");
+    ASSERT_FALSE(ClearData(db, ClearScope::Everything, Date(2006, 2, 28)));
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_EQ(valueInt(db.scalar("select count(*) from Bookinfo")), int64_t(std::size(Discs)));
+    expectIndexesInStep();
+    expectSearchesAsTheScan("after a failed clearing");
+
+    db.exec("drop trigger KeepTypes");
+    ASSERT_TRUE(ClearData(db, ClearScope::Everything, Date(2006, 2, 28)));
+    EXPECT_EQ(valueInt(db.scalar("select count(*) from Bookinfo")), 0);
+    EXPECT_EQ(valueInt(db.scalar("select count(*) from BookSearch")), 0);
+    expectIndexesInStep();
+    expectSearchesAsTheScan("cleared");
+
+    // The triggers are back: new rows, a change and a delete are each followed.
+    Transaction tx(db);
+    for (const auto& d : Discs) {
+        db.exec("insert into Bookinfo (Code, Name, Scode) values (?, ?, ?)", {d.code, d.name, d.scode});
+        db.exec("insert into Readerinfo (Code, Name) values (?, ?)", {d.code, d.name});
+    }
+    tx.commit();
+    for (const char* table : {"Bookinfo", "Readerinfo"}) {
+        db.exec(std::string("delete from ") + table + " where Code = 'D03'");
+        db.exec(std::string("update ") + table + " set Name = '天空之王' where Code = 'D06'");
+    }
+    expectIndexesInStep();
+    expectSearchesAsTheScan("filled again");
 }
 
 // The index is what a search of three characters or more reads, and a compaction rebuilds it from

@@ -1,7 +1,9 @@
 #include "SearchIndex.h"
 
 #include "Connection.h"
+#include "Error.h"
 #include "SearchIndexScript.h"
+#include "Value.h"
 
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
@@ -135,6 +137,28 @@ void RebuildSearchIndexes(const std::string& path, const std::function<void()>& 
     conn.exec("pragma cache_size = -65536");
     Ticking ticking(conn, tick);
     RebuildSearchIndexes(conn);
+}
+
+void ClearWithSearchIndex(Connection& conn, SearchIndex index) {
+    if (!conn.inTransaction()) {
+        throw DbError("清空表须在事务之内", std::string(indexName(index)), SQLITE_MISUSE);
+    }
+    const std::string name(indexName(index));
+    const std::string table = index == SearchIndex::Books ? "Bookinfo" : "Readerinfo";
+    if (!conn.hasTable(name)) {
+        conn.exec("delete from " + table);
+        return;
+    }
+    const std::string trigger = name + "Drop";
+    const Value created =
+        conn.scalar("select sql from sqlite_master where type = 'trigger' and name = ?1", {trigger});
+    // Without a delete trigger the engine empties the table whole, as it does the index here.
+    conn.exec("drop trigger if exists " + trigger);
+    conn.exec("insert into " + name + " (" + name + ") values ('delete-all')");
+    conn.exec("delete from " + table);
+    if (!valueIsNull(created)) {
+        conn.exec(valueText(created));
+    }
 }
 
 } // namespace shop

@@ -41,4 +41,9 @@ void RebuildSearchIndexes(Connection& conn);
 // while the engine works.
 void RebuildSearchIndexes(const std::string& path, const std::function<void()>& tick = {});
 
+// Deletes every row of the index's table and empties the index with it in one step, instead of an
+// entry at a time through the table's delete trigger (set aside for the statement, put back as it
+// was). Only inside the caller's transaction, so a failure later in it rolls back all of this too.
+void ClearWithSearchIndex(Connection& conn, SearchIndex index);
+
 } // namespace shop

@@ -17,8 +17,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <filesystem>
+#include <future>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -194,6 +196,61 @@ void copyFile(const Fd& in, const std::string& from, const Fd& out, const std::s
     }
 }
 
+// Opens a file that claims to be a shop database, telling apart in its refusal a file of another
+// kind or key, one without the shop's tables and a damaged one.
+void openCandidate(Connection& candidate, const std::string& file) {
+    try {
+        candidate.open(file, Connection::FixedKey, Connection::Use::Unlocked);
+    } catch (const DbError& e) {
+        const int code = e.error().code & 0xff;
+        throw RefusalError(code == SQLITE_NOTADB && e.error().detail.find("不是本系统") != std::string::npos
+                               ? NoTablesText
+                           : code == SQLITE_CORRUPT ? DamagedText
+                                                    : NotOursText,
+                           e.error().detail);
+    }
+}
+
+// Empty when the HMAC of every page of `file` is right, else the first fault.
+std::string pageSignatureFault(const std::string& file) {
+    Connection c;
+    c.open(file, Connection::FixedKey, Connection::Use::Unlocked);
+    const Value fault = c.scalar("pragma cipher_integrity_check");
+    return valueIsNull(fault) ? std::string() : valueText(fault);
+}
+
+// A page cache as large as the file, up to a quarter of the memory (above that the check decrypts
+// the pages in use twice, which is slower but as sure).
+int64_t checkCacheKiB(const std::string& file) {
+    const int64_t fileKiB = int64_t(fs::file_size(file) >> 10) + 1024;
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    const int64_t quarterKiB = pages > 0 && pageSize > 0 ? int64_t(pages) * pageSize / 4 / 1024 : 0;
+    return std::max<int64_t>(2048, std::min(fileKiB, quarterKiB));
+}
+
+// What tells a file changed: replaced, written or cut between two looks at it.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+    bool operator==(const FileStamp& o) const {
+        return device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+FileStamp stampOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        failIo("无法读取文件", path);
+    }
+    return {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
 void removeIfThere(const std::string& path) {
     std::error_code ec;
     fs::remove(path, ec);
@@ -266,41 +323,56 @@ Result<void> CheckDatabaseFile(const std::string& file, const Progress& progress
             throw RefusalError("文件不存在：" + file);
         }
         Connection candidate;
-        try {
-            candidate.open(file, Connection::FixedKey, Connection::Use::Unlocked);
-        } catch (const DbError& e) {
-            const int code = e.error().code & 0xff;
-            throw RefusalError(code == SQLITE_NOTADB &&
-                                       e.error().detail.find("不是本系统") != std::string::npos
-                                   ? NoTablesText
-                               : code == SQLITE_CORRUPT ? DamagedText
-                                                        : NotOursText,
-                               e.error().detail);
-        }
+        openCandidate(candidate, file);
         for (const char* table : {"Bookinfo", "Readerinfo", "Borrowinfo", "DetailBorrow", "SystemUser",
                                   "UserModule", "ModuleTable", "TableStructure", "AcctInfo", "BillType"}) {
             if (!candidate.hasTable(table)) {
                 throw RefusalError(NoTablesText, table);
             }
         }
-        TickWhileRunning ticking(candidate, ticker);
-        // Every page's HMAC (a page changed, cut or from another file), then every B-tree's structure
-        // and every page's use (a file cut short, pages missing or used twice). The engine's full
-        // check would also look each index entry up in its table: several times the time on a
-        // large file (bench/README.md), for a fault that needs pages each whole and signed yet
-        // written at different moments, which the backup's copy under the read lock never is.
+        // Every page of the file is looked at, and each one read is decrypted and its HMAC proved
+        // (a page changed, or of another file). The quick check walks every B-tree and reads every
+        // page in use (a file cut short, pages missing or used twice), but not the free pages: when
+        // there are any, the cipher's own check proves every page's HMAC on a second connection,
+        // beside it on the other core. The engine's full check would also look each index entry up
+        // in its table: several times the time on a large file (bench/README.md), for a fault that
+        // needs pages each whole and signed yet written at different moments.
         std::string verdict;
         try {
-            // Silent when every page is sound; otherwise a row per fault.
-            const Value pageFault = candidate.scalar("pragma cipher_integrity_check");
-            verdict = valueIsNull(pageFault) ? valueText(candidate.scalar("pragma quick_check(1)"))
-                                             : valueText(pageFault);
+            const int64_t pageSize = valueInt(candidate.scalar("pragma page_size"));
+            const int64_t pages = valueInt(candidate.scalar("pragma page_count"));
+            if (pageSize <= 0 || int64_t(fs::file_size(file)) < pages * pageSize) {
+                throw RefusalError(DamagedText, "文件比它的页数短：" + file);
+            }
+            std::future<std::string> freePages;
+            if (valueInt(candidate.scalar("pragma freelist_count")) > 0) {
+                freePages = std::async(std::launch::async, [&file] { return pageSignatureFault(file); });
+            }
+            // Each page decrypted once: the quick check reads every table's rows again after its
+            // walk, which finds them in the cache (filled only as far as pages are read).
+            candidate.exec("pragma cache_size = -" + std::to_string(checkCacheKiB(file)));
+            {
+                TickWhileRunning ticking(candidate, ticker);
+                verdict = valueText(candidate.scalar("pragma quick_check(1)"));
+            }
+            if (freePages.valid()) {
+                while (freePages.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+                    ticker.tick();
+                }
+                const std::string fault = freePages.get();
+                if (verdict == "ok" && !fault.empty()) {
+                    verdict = fault;
+                }
+            }
+        } catch (const RefusalError&) {
+            throw;
         } catch (const DbError& e) {
             throw RefusalError(DamagedText, e.error().detail);
         }
         if (verdict != "ok") {
             throw RefusalError(DamagedText, verdict);
         }
+        ticker(100);
     });
 }
 
@@ -365,14 +437,40 @@ Result<void> RestoreDatabase(Connection& conn, const std::string& dbPath, const 
         if (!fs::is_regular_file(backup, ec)) {
             throw RefusalError("备份文件不存在：" + backup);
         }
-        // The copy is what gets checked and renamed: a backup file changed meanwhile cannot slip in.
+        // The check reads the backup itself: beside an unfinished write's journal the engine would
+        // first roll it back, changing the user's file; such a file is no whole backup anyway.
+        if (fs::file_size(backup + "-journal", ec) > 0 && !ec) {
+            throw RefusalError(DamagedText, backup + "-journal");
+        }
+        // The copy is disk work and the check CPU work: the backup is copied beside the database
+        // and written to disk on another thread while this one checks it. A backup changed
+        // meanwhile cannot slip in: the copy is used only when the file is the same before and after.
+        const FileStamp before = stampOf(backup);
         const Fd copy(temp, NewFile);
-        copyFile(Fd(backup, O_RDONLY), backup, copy, temp, ticker, 5, 40);
+        auto copying = std::async(std::launch::async, [&] {
+            const Progress none;
+            Ticker quiet(none);
+            copyFile(Fd(backup, O_RDONLY), backup, copy, temp, quiet, 0, 0);
+            syncFd(copy, temp);
+        });
+        const Result<void> checked = CheckDatabaseFile(backup, [&](int p) { ticker(5 + p * 85 / 100); });
+        while (copying.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+            ticker.tick();
+        }
+        std::exception_ptr copyFailed;
+        try {
+            copying.get();
+        } catch (...) {
+            copyFailed = std::current_exception();
+        }
+        throwIfFailed(checked);
+        if (copyFailed) {
+            std::rethrow_exception(copyFailed);
+        }
+        if (!(stampOf(backup) == before)) {
+            throw RefusalError("备份文件在恢复过程中被改动，请重试。");
+        }
         pauseHook("copied");
-        // The check reads the copy while the disk is still writing it; the sync then waits for
-        // whatever is left, before the rename makes the copy the database.
-        throwIfFailed(CheckDatabaseFile(temp, [&](int p) { ticker(40 + p * 50 / 100); }));
-        syncFd(copy, temp);
         ticker(95);
         pauseHook("replace");
         replaceWith(temp, dbPath);
@@ -418,10 +516,14 @@ Result<void> ClearData(Connection& conn, ClearScope scope, const Date& upTo, con
         switch (scope) {
         case ClearScope::Everything:
             ticker(20);
-            clear({"Bookinfo", "Bookposi", "Bookpub"});
+            // The quick search's index goes with its table in one step, not an entry at a time.
+            ClearWithSearchIndex(conn, SearchIndex::Books);
+            clear({"Bookposi", "Bookpub"});
             ticker(40);
             clear({"BookReject", "BookRemark", "BookShort", "Booksupplier", "Borrowinfo", "DetailBorrow",
-                   "BookIn", "DetailIn", "BookOut", "DetailOut", "Readerinfo", "ReaderAddr"});
+                   "BookIn", "DetailIn", "BookOut", "DetailOut"});
+            ClearWithSearchIndex(conn, SearchIndex::Readers);
+            clear({"ReaderAddr"});
             ticker(60);
             clear(
                 {"ReaderAdd", "ReaderRemark", "ReaderPrice", "SupplierPrice", "ReaderType", "Type", "Types"});

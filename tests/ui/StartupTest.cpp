@@ -1,12 +1,17 @@
 #include "MessageRecorder.h"
+#include "UiTestSupport.h"
 
+#include "admin/uSysDate.h"
+#include "app/uLogin.h"
 #include "app/uMain.h"
 #include "app/uStartup.h"
 #include "data/Schema.h"
 #include "framework/uDMData.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -16,12 +21,14 @@
 
 using namespace shop::ui;
 using shop::ui::test::MessageRecorder;
+using shop::ui::test::WhenModal;
 
 class StartupTest : public QObject {
     Q_OBJECT
 
 private slots:
     void initTestCase() { SetupApplication(*qApp); }
+    void cleanup() { shop::ui::test::CancelPendingModals(); }
 
     void missingDatabaseEndsTheProgramWithTheMessage() {
         QTemporaryDir programDir; // no Data folder in it
@@ -40,6 +47,79 @@ private slots:
         QApplication::processEvents();
         for (QWidget* w : QApplication::topLevelWidgets()) {
             QVERIFY2(!w->isVisible(), qPrintable(w->objectName())); // the splash is gone, nothing else shown
+        }
+    }
+
+    // The main window and the first login dialog are built while the splash shows. The login still
+    // comes only after the splash's half second, with the splash gone, in front of the main window
+    // and with nothing of it reachable, its list read through the opened connection. Cancelling it
+    // ends the program; logging in opens the functions.
+    void startShowsTheLoginAfterTheSplash() {
+        for (const bool logIn : {false, true}) {
+            QTemporaryDir programDir;
+            QVERIFY(QDir(programDir.path()).mkpath(QStringLiteral("Data")));
+            shop::createDatabase(TDMData::DatabasePath(programDir.path()).toStdString(), SHOP_SQL_DIR);
+            MessageRecorder boxes;
+            boxes.answers.append(QMessageBox::Yes); // the question before the program ends
+            QElapsedTimer clock;
+            clock.start();
+            qint64 loginAfter = -1;
+            QStringList shownWithLogin;
+            QStringList codes;
+            int preselected = 0;
+            bool inFrontOfMain = false;
+            bool functionsHidden = false;
+            WhenModal<TFrmLogin>([&](TFrmLogin* dlg) {
+                loginAfter = clock.elapsed();
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    if (w->isVisible()) {
+                        shownWithLogin << w->objectName();
+                    }
+                }
+                for (int i = 0; i < dlg->CmbId->count(); ++i) {
+                    codes << dlg->CmbId->itemText(i);
+                }
+                preselected = dlg->CmbId->currentIndex();
+                inFrontOfMain = FrmMain && dlg->parentWidget() == FrmMain && FrmMain->isVisible();
+                functionsHidden = FrmMain && !FrmMain->menuBar()->isVisible();
+                if (logIn) {
+                    dlg->CmbId->setCurrentIndex(dlg->CmbId->findText(QStringLiteral("Admin")));
+                    dlg->BitBtn1->click();
+                } else {
+                    dlg->BitBtn2->click();
+                }
+            });
+            QString operatorCode;
+            bool functionsOpen = false;
+            if (logIn) {
+                WhenModal<TFrmSysDate>([](TFrmSysDate* dlg) { dlg->BitBtn1->click(); });
+                // Once the start is through, the operator ends the program.
+                auto* operating = new QTimer(&shop::ui::test::PendingModals());
+                operating->setInterval(5);
+                connect(operating, &QTimer::timeout, operating, [&, operating] {
+                    if (!FrmMain || !DMData || DMData->session().SysUserCode.empty() ||
+                        QApplication::activeModalWidget()) {
+                        return;
+                    }
+                    operating->stop();
+                    operatorCode = QString::fromStdString(DMData->session().SysUserCode);
+                    functionsOpen = FrmMain->menuBar()->isVisible() && FrmMain->NBorrow->isEnabled();
+                    FrmMain->close();
+                });
+                operating->start();
+            }
+            QCOMPARE(RunProgram(*qApp, programDir.path()), 0);
+            QVERIFY(loginAfter >= SplashMilliseconds);
+            shownWithLogin.sort();
+            QCOMPARE(shownWithLogin, (QStringList{QStringLiteral("FrmLogin"), QStringLiteral("FrmMain")}));
+            QVERIFY(codes.contains(QStringLiteral("Admin")));
+            QCOMPARE(preselected, -1);
+            QVERIFY(inFrontOfMain);
+            QVERIFY(functionsHidden);
+            QCOMPARE(operatorCode, logIn ? QStringLiteral("Admin") : QString());
+            QCOMPARE(functionsOpen, logIn);
+            QCOMPARE(FrmMain, nullptr);
+            QCOMPARE(DMData, nullptr);
         }
     }
 
@@ -110,7 +190,10 @@ private slots:
     void splashIsTheSizeOfItsPicture() {
         TFrmStartup splash;
         QCOMPARE(splash.size(), QSize(590, 382));
-        QCOMPARE(TFrmStartup::SplashPicture().size(), QSize(590, 382));
+        const QImage picture = TFrmStartup::SplashPicture().toImage();
+        QCOMPARE(picture.size(), QSize(590, 382));
+        // The picture itself, not the black stand-in for a missing one: a disc is light.
+        QVERIFY(qGray(picture.pixel(495, 160)) > 128);
         QCOMPARE(splash.objectName(), QStringLiteral("FrmStartup"));
         QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Veldra光碟租借销管理系统2006"));
     }

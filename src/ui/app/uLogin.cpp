@@ -138,8 +138,11 @@ bool TFrmLogin::FormKeyDown(QKeyEvent* event) {
 }
 
 QString ShowLogin(QWidget* parent) {
-    TFrmLogin dialog(parent);
-    dialog.exec();
+    return ShowLogin(std::make_unique<TFrmLogin>(parent));
+}
+
+QString ShowLogin(std::unique_ptr<TFrmLogin> dialog) {
+    dialog->exec(); // its list is read here, when it shows (InitForm)
     return g_loginCode;
 }
 

@@ -2,6 +2,8 @@
 
 #include "framework/uBase.h"
 
+#include <memory>
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -33,5 +35,8 @@ protected:
 QString LoginCode();
 // Shows the login dialog and returns LoginCode afterwards (empty: nobody logged in).
 QString ShowLogin(QWidget* parent = nullptr);
+// The same with a dialog built beforehand (the first login's is built while the splash shows); it
+// is freed afterwards.
+QString ShowLogin(std::unique_ptr<TFrmLogin> dialog);
 
 } // namespace shop::ui

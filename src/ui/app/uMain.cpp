@@ -32,6 +32,8 @@
 #include "uClearData.h"
 #include "uLogin.h"
 #include "uMaintenance.h"
+#include "widgets/uLxHint.h"
+#include "widgets/uLxXPMenu.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,6 +45,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
@@ -469,9 +472,29 @@ void TFrmMain::StartWhenShown() {
     });
 }
 
+void TFrmMain::PrepareFirstShow() {
+    // Every tool-tip of the program in the flat hint window; the main window's menus and controls
+    // in the flat look (the other windows keep the standard one).
+    new TLxHint(this);
+    (new TLxXPMenu(this))->SetActive(true);
+    setFunctionsOpen(false);
+    // Without a window manager (a bare X server) maximising does nothing; fill the screen anyway.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        setGeometry(screen->availableGeometry());
+    }
+    ensurePolished();
+    layout()->activate();
+    winId(); // the native window, still unmapped
+    m_firstLogin = std::make_unique<TFrmLogin>(this);
+    m_firstLogin->ensurePolished();
+    m_firstLogin->layout()->activate();
+    m_firstLogin->adjustSize();
+    m_firstLogin->winId();
+}
+
 bool TFrmMain::InitForm() {
     setFunctionsOpen(false);
-    const QString code = ShowLogin(this);
+    const QString code = m_firstLogin ? ShowLogin(std::move(m_firstLogin)) : ShowLogin(this);
     if (code.isEmpty()) {
         return false;
     }

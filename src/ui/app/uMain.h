@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -24,6 +25,7 @@ struct Session;
 namespace shop::ui {
 
 class TDMData;
+class TFrmLogin;
 
 // The main frame: menu, image buttons, status bar and the child windows of every function.
 class TFrmMain : public QMainWindow {
@@ -38,6 +40,10 @@ public:
     // Runs InitForm once the frame is on screen (the program's start); until then nothing of the
     // menu or the image buttons is shown or enabled.
     void StartWhenShown();
+    // What the first showing costs without the database, done beforehand (while the splash shows):
+    // the flat look and the hints, the functions hidden, the frame polished and laid out at the
+    // screen's size with its native window, and the first login dialog built. Touches no data.
+    void PrepareFirstShow();
     // Enables the menu items and image buttons from the current operator's rights rows; an
     // operator without rows leaves every state as it is.
     void ApplyRights();
@@ -93,6 +99,7 @@ private:
     TDMData& m_dm;
     QWidget* m_buttonPanel = nullptr;
     std::array<std::vector<QAction*>, 21> m_moduleActions;
+    std::unique_ptr<TFrmLogin> m_firstLogin; // built by PrepareFirstShow, taken by InitForm
 };
 
 template <class T> T* TFrmMain::OpenChildForm() {

@@ -3,18 +3,16 @@
 #include "framework/uDMData.h"
 #include "framework/uFunction.h"
 #include "uMain.h"
-#include "widgets/uLxHint.h"
-#include "widgets/uLxXPMenu.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFont>
 #include <QIcon>
 #include <QLibraryInfo>
-#include <QLinearGradient>
 #include <QLocale>
 #include <QPainter>
 #include <QRadialGradient>
+#include <QResource>
 #include <QScreen>
 #include <QThread>
 
@@ -38,54 +36,21 @@ TFrmStartup::TFrmStartup(QWidget* parent)
 }
 
 QPixmap TFrmStartup::SplashPicture() {
-    QPixmap pm(590, 382);
-    pm.fill(Qt::black);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-
-    QLinearGradient sky(0, 0, 0, 382);
-    sky.setColorAt(0, QColor(12, 24, 64));
-    sky.setColorAt(1, QColor(0, 0, 0));
-    p.fillRect(pm.rect(), sky);
-
-    // Three discs fanned out on the right.
-    const QPointF centres[] = {{455, 160}, {500, 200}, {420, 222}};
-    for (const QPointF& c : centres) {
-        QRadialGradient g(c, 85);
-        g.setColorAt(0.0, QColor(240, 240, 255));
-        g.setColorAt(0.45, QColor(160, 200, 255));
-        g.setColorAt(0.7, QColor(210, 150, 255));
-        g.setColorAt(1.0, QColor(90, 110, 170));
-        p.setBrush(g);
-        p.setPen(QPen(QColor(220, 220, 240), 1.5));
-        p.drawEllipse(c, 85, 85);
-        p.setBrush(QColor(12, 24, 64));
-        p.drawEllipse(c, 16, 16);
+    // A binary PPM kept uncompressed among the resources: showing it needs no image decoder, no
+    // image plugin and no font, which used to be most of the time before the splash came up.
+    const QResource file(QStringLiteral(":/images/splash.ppm"));
+    const QByteArray data = file.uncompressedData();
+    const QByteArray header = QByteArrayLiteral("P6\n590 382\n255\n");
+    constexpr int Width = 590;
+    constexpr int Height = 382;
+    if (!data.startsWith(header) || data.size() < header.size() + qsizetype(Width) * Height * 3) {
+        QPixmap black(Width, Height); // the window's own black, never a failed start
+        black.fill(Qt::black);
+        return black;
     }
-
-    p.setPen(QColor(255, 255, 255));
-    QFont title(QStringLiteral("Noto Sans CJK SC"));
-    title.setPixelSize(34);
-    title.setBold(true);
-    p.setFont(title);
-    p.drawText(QRect(36, 70, 360, 50), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Veldra"));
-    p.drawText(QRect(36, 120, 360, 50), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("光碟租借销管理系统"));
-
-    QFont sub(QStringLiteral("Noto Sans CJK SC"));
-    sub.setPixelSize(18);
-    p.setFont(sub);
-    p.setPen(QColor(180, 200, 255));
-    p.drawText(QRect(36, 176, 360, 30), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("2006  租借 · 销售 · 进货 · 会员"));
-
-    QFont small(QStringLiteral("Noto Sans CJK SC"));
-    small.setPixelSize(13);
-    p.setFont(small);
-    p.setPen(QColor(150, 150, 170));
-    p.drawText(QRect(36, 330, 520, 24), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("正在启动，请稍候……"));
-    return pm;
+    const QImage picture(reinterpret_cast<const uchar*>(data.constData() + header.size()), Width, Height,
+                         Width * 3, QImage::Format_RGB888);
+    return QPixmap::fromImage(picture); // a copy: `data` goes with this call
 }
 
 void TFrmStartup::paintEvent(QPaintEvent*) {
@@ -142,17 +107,19 @@ int RunProgram(QApplication& app, const QString& programDir) {
     TDMData dataModule;
     std::optional<TFrmMain> mainWindow;
     // The engine opens the database (deriving the key is most of the start) while the splash is up
-    // for its half second, and the main window is built, hidden, in the same time (building it
-    // reads nothing through the connection). A failure is reported once the splash is gone; the
-    // main window is then never shown.
+    // for its half second, and the main window and the first login dialog are built, hidden, in the
+    // same time (building them reads nothing through the connection). Once the half second is over
+    // only showing them is left. A failure is reported once the splash is gone; the main window is
+    // then never shown.
     const bool connected = dataModule.DataModuleCreate(programDir, [&] {
         TFrmStartup splash;
         splash.show();
         splash.repaint();
         QApplication::processEvents();
-        QElapsedTimer shown;
+        QElapsedTimer shown; // from the moment the picture is on screen
         shown.start();
         mainWindow.emplace(dataModule);
+        mainWindow->PrepareFirstShow();
         const qint64 left = SplashMilliseconds - shown.elapsed();
         if (left > 0) {
             QThread::msleep(static_cast<unsigned long>(left));
@@ -164,14 +131,6 @@ int RunProgram(QApplication& app, const QString& programDir) {
     }
     DMData = &dataModule;
     FrmMain = &*mainWindow;
-    // Every tool-tip of the program in the flat hint window; the main window's menus and controls
-    // in the flat look (the other windows keep the standard one).
-    new TLxHint(&*mainWindow);
-    (new TLxXPMenu(&*mainWindow))->SetActive(true);
-    // Without a window manager (a bare X server) maximising does nothing; fill the screen anyway.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        mainWindow->setGeometry(screen->availableGeometry());
-    }
     mainWindow->StartWhenShown(); // before it shows: the functions stay hidden behind the login
     mainWindow->showMaximized();
     const int code = app.exec();

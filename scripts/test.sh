@@ -20,4 +20,4 @@ if grep -q 'LeakSanitizer has encountered a fatal error\|LeakSanitizer does not 
     echo "LeakSanitizer cannot run here: leaks are not checked in this run." >&2
     export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 fi
-ctest --preset asan
+ctest --preset asan # two at a time (the preset says so): the sanitizer tests are most of the run

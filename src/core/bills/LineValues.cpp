@@ -43,7 +43,17 @@ Result<void> CheckLineValues(const Dataset& lines) {
         {"OutPrice", "售价", false}, {"InPrice", "进价", false},
     };
     const int rows = lines.recordCount() + (lines.mode() == Dataset::Mode::Insert ? 1 : 0);
+    const int remarks = lines.fieldIndex("ReMarks");
     for (int r = 0; r < rows; ++r) {
+        // The remark column holds 200 characters; a longer paste is said, never stored whole.
+        if (remarks >= 0) {
+            const std::string where = "第" + std::to_string(r + 1) + "行";
+            if (auto fits =
+                    CheckTextLength(lines.fieldAt(r, remarks).asText(), where + "备注", LineRemarkWidth);
+                !fits) {
+                return fits;
+            }
+        }
         for (const Column& c : columns) {
             const int f = lines.fieldIndex(c.field);
             if (f < 0) {

@@ -7,6 +7,9 @@
 namespace shop {
 
 void StockInRules::FillMaster(Connection& conn, Dataset& header, const std::string& billNo, bool changing) {
+    if (auto fits = CheckTextLength(supplier, "供应商", SupplierWidth); !fits) {
+        throw RefusalError(fits.error());
+    }
     header.setField("Supplier", supplier);
     header.setField("Dates", date);
     header.setField("Operator", operatorName);

@@ -2,10 +2,14 @@
 
 #include "Bills.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
 namespace shop {
+
+// Characters a stock-in's supplier holds; a longer one is refused ("供应商最多只能输入100个字符!").
+inline constexpr size_t SupplierWidth = 100;
 
 // The stock-in bill's own steps: the header's supplier, date and operator; every line booked
 // into stock and its price remembered for the supplier; a change takes the stored delivery out

@@ -1,5 +1,6 @@
 #include "uBillIn.h"
 
+#include "catalogue/TextLimit.h"
 #include "framework/uAdapters.h"
 #include "framework/uDMData.h"
 #include "framework/uFindCode.h"
@@ -24,7 +25,8 @@ TFrmBillIn::TFrmBillIn(QWidget* parent) : TMDIBaseBill(parent) {
     EditSupplier = new TMyEdit(Panel2);
     EditSupplier->setObjectName(QStringLiteral("EditSupplier"));
     EditSupplier->setBorderType(TMyEdit::btUnder);
-    EditSupplier->setMaxLength(100);
+    // A pasted supplier longer than the bill holds is cut and said, not cut silently.
+    LimitText(EditSupplier, int(shop::SupplierWidth), QStringLiteral("供应商"));
     EditSupplier->setMinimumWidth(160);
     SpeedButton2 = MakePickButton(Panel2, "SpeedButton2");
     DateTime = new QDateEdit(Panel2);

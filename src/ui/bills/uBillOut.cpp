@@ -1,6 +1,7 @@
 #include "uBillOut.h"
 
 #include "bills/uFindReader.h"
+#include "catalogue/TextLimit.h"
 #include "framework/uAdapters.h"
 #include "framework/uDMData.h"
 #include "framework/uFunction.h"
@@ -48,7 +49,8 @@ void TFrmBillOut::buildMemberPanel() {
     EditName = new TMyEdit(Panel2);
     EditName->setObjectName(QStringLiteral("EditName"));
     EditName->setBorderType(TMyEdit::btUnder);
-    EditName->setMaxLength(50);
+    // A pasted name longer than the box takes is cut and said, not cut silently.
+    LimitText(EditName, 50, QStringLiteral("会员名称"));
     EditName->setMinimumWidth(110);
     DateTime = new QDateEdit(Panel2);
     DateTime->setObjectName(QStringLiteral("DateTime"));

@@ -6,6 +6,7 @@
 
 #include "admin/Operators.h"
 #include "admin/Parameters.h"
+#include "bills/LineValues.h"
 #include "bills/Sales.h"
 #include "bills/StockIn.h"
 #include "catalogue/BookReject.h"
@@ -415,43 +416,54 @@ Attempt storedLine(CoreInputSweep& t, Attempt a, const std::string& detail, cons
     return a;
 }
 
-// A stock-in's or sale's line fields, and the header's one box.
-std::vector<std::pair<const char*, Kind>> lineFieldsAnd(const char* header) {
+// A stock-in's or sale's line fields, and the header's one box, with the widths of their columns
+// (0: none checked here).
+struct BillField {
+    const char* column;
+    Kind kind;
+    size_t width = 0;
+};
+std::vector<BillField> lineFieldsAnd(const char* header, size_t headerWidth) {
     return {{"Code", Kind::Text},
             {"Quantity", Kind::Number},
             {"Price", Kind::Number},
-            {"ReMarks", Kind::Text},
-            {header, Kind::Text}};
+            {"ReMarks", Kind::Text, LineRemarkWidth},
+            {header, Kind::Text, headerWidth}};
 }
 
 void addBills(std::vector<Entry>& out) {
     static const BillTables In{"BookIn", "DetailIn", "BillNo"};
-    for (const auto& [column, kind] : lineFieldsAnd("supplier")) {
-        out.push_back(
-            {"stock-in " + std::string(column), kind, [column](CoreInputSweep& t, const std::string& typed) {
-                 const bool header = std::string(column) == "supplier";
-                 Dataset lines = lineWith(t, In, header ? "ReMarks" : column, header ? "" : typed);
-                 if (auto checked = CheckStockInLines(lines); !checked) {
-                     return of(checked);
-                 }
-                 StockInRules rules;
-                 rules.supplier = header ? typed : "新华音像";
-                 rules.date = t.session.SysDate;
-                 rules.operatorName = "管理员";
-                 const Attempt a = of(SaveBill(t.db, In, rules, lines, true, "", t.session.SysDate));
-                 return header ? storedLine(t, a, "BookIn", "Supplier")
-                               : storedLine(t, a, "DetailIn", column);
-             }});
+    for (const auto& [column, kind, width] : lineFieldsAnd("supplier", SupplierWidth)) {
+        out.push_back({"stock-in " + std::string(column), kind,
+                       [column](CoreInputSweep& t, const std::string& typed) {
+                           const bool header = std::string(column) == "supplier";
+                           Dataset lines = lineWith(t, In, header ? "ReMarks" : column, header ? "" : typed);
+                           if (auto checked = CheckStockInLines(lines); !checked) {
+                               return of(checked);
+                           }
+                           StockInRules rules;
+                           rules.supplier = header ? typed : "新华音像";
+                           rules.date = t.session.SysDate;
+                           rules.operatorName = "管理员";
+                           const Attempt a =
+                               of(SaveBill(t.db, In, rules, lines, true, "", t.session.SysDate));
+                           return header ? storedLine(t, a, "BookIn", "Supplier")
+                                         : storedLine(t, a, "DetailIn", column);
+                       },
+                       width});
     }
-    for (const auto& [column, kind] : lineFieldsAnd("member")) {
+    // A member code is refused as no member's before its width matters.
+    for (const auto& [column, kind, width] : lineFieldsAnd("member", 0)) {
         out.push_back(
-            {"sale " + std::string(column), kind, [column](CoreInputSweep& t, const std::string& typed) {
+            {"sale " + std::string(column), kind,
+             [column](CoreInputSweep& t, const std::string& typed) {
                  const bool header = std::string(column) == "member";
                  Dataset lines = lineWith(t, SalesTables(), header ? "ReMarks" : column, header ? "" : typed);
                  const Attempt a = of(SaveSale(t.db, lines, SalesEntryOf(t.session, header ? typed : "M1"),
                                                t.session.SysDate));
                  return header ? storedLine(t, a, "BookOut", "Rcode") : storedLine(t, a, "DetailOut", column);
-             }});
+             },
+             width});
     }
     for (const auto& [column, kind] : {std::pair{"Code", Kind::Text}, std::pair{"Quantity", Kind::Number},
                                        std::pair{"Price", Kind::Number}, std::pair{"RentPrice", Kind::Number},

@@ -11,11 +11,15 @@
 #include "bills/uBillBorrow.h"
 #include "bills/uBillIn.h"
 #include "bills/uBillOut.h"
+#include "bills/uFindBook.h"
 #include "catalogue/uBookData.h"
 #include "catalogue/uBookReject.h"
 #include "catalogue/uBookShort.h"
 #include "catalogue/uBookTypeDataEdit.h"
 #include "data/Bounds.h"
+#include "data/Money.h"
+#include "data/Text.h"
+#include "data/Value.h"
 #include "framework/uDatasetModel.h"
 #include "members/uReaderData.h"
 #include "members/uReaderDeposit.h"
@@ -96,16 +100,21 @@ public:
              const std::function<void(const Target&, const QString&)>& attempt) {
         for (const Target& target : targets) {
             for (const shop::test::Typed& in : shop::test::BadInputs()) {
+                if (prepare) {
+                    prepare();
+                }
                 const std::string before = shop::test::DumpDatabase(m_folder.db());
                 m_boxes.shown.clear();
                 m_saveMark = 0;
+                m_cellRefused = false;
+                held.reset();
                 attempt(target, QString::fromStdString(in.text));
                 ++tried;
                 const bool changed = shop::test::DumpDatabase(m_folder.db()) != before;
-                bool refused = false;
+                bool refusedAtSave = false;
                 for (qsizetype i = 0; i < m_boxes.shown.size(); ++i) {
                     const auto& shown = m_boxes.shown[i];
-                    refused = refused || (i >= m_saveMark && shown.kind != MessageKind::Question);
+                    refusedAtSave = refusedAtSave || (i >= m_saveMark && shown.kind != MessageKind::Question);
                     const auto unclear =
                         shop::test::UnclearMessage(shop::Error{shown.text.toStdString(), {}});
                     if (!unclear.empty()) {
@@ -114,11 +123,36 @@ public:
                                              QString::fromStdString(shop::Excerpt(unclear, 80)));
                     }
                 }
-                saved += changed && !refused;
-                if (refused && changed) {
+                const bool isRefused = refusedAtSave || m_cellRefused;
+                if (m_cellRefused && m_boxes.shown.isEmpty()) {
+                    failures << QStringLiteral("%1 %2 %3: the cell refused it without a word")
+                                    .arg(window, target.name, QLatin1String(in.label));
+                }
+                saved += changed && !isRefused;
+                refused += isRefused;
+                if (isRefused && changed) {
                     failures << QStringLiteral("%1 %2 %3: refused (%4), yet the database changed")
                                     .arg(window, target.name, QLatin1String(in.label),
                                          m_boxes.shown.back().text);
+                }
+                if (m_mustSave && !isRefused && !changed) {
+                    failures << QStringLiteral("%1 %2 %3: neither saved nor refused")
+                                    .arg(window, target.name, QLatin1String(in.label));
+                }
+                // A box that cut what was pasted must say so, or the save stores a surprise.
+                const QString typed = QString::fromStdString(in.text);
+                if (held && held->size() < typed.size() && typed.startsWith(*held) &&
+                    *held != typed.trimmed() && m_boxes.shown.isEmpty()) {
+                    failures << QStringLiteral("%1 %2 %3: cut to %4 characters without a word")
+                                    .arg(window, target.name, QLatin1String(in.label))
+                                    .arg(held->size());
+                }
+                if (changed && !isRefused && m_stored && held) {
+                    const QString fault = m_stored(target, *held);
+                    if (!fault.isEmpty()) {
+                        failures << QStringLiteral("%1 %2 %3: %4")
+                                        .arg(window, target.name, QLatin1String(in.label), fault);
+                    }
                 }
             }
         }
@@ -128,14 +162,41 @@ public:
     // the save, and what is saved afterwards is the cut text.
     void saving() { m_saveMark = m_boxes.shown.size(); }
 
+    // A line cell refused the value as it was handed over (and said why): the save is not reached,
+    // as in the window, whose save first commits the cell and is refused there again.
+    void cellRefused() { m_cellRefused = true; }
+
+    // Every input must be saved or refused (a save that silently does nothing is a fault), and what
+    // was saved is checked by `stored` against what the target held at the save: it says what is
+    // wrong, or nothing.
+    void expectSaved(std::function<QString(const Target&, const QString&)> stored) {
+        m_mustSave = true;
+        m_stored = std::move(stored);
+    }
+    void endExpectSaved() {
+        m_mustSave = false;
+        m_stored = nullptr;
+    }
+
+    // Run before each input, outside the comparison.
+    std::function<void()> prepare;
+
+    // What the target held when the save was pressed (after its own length limit), where the
+    // attempt tells it.
+    std::optional<QString> held;
+
     int tried = 0;
-    int saved = 0; // inputs saved as the box held them: the saves do go through
+    int saved = 0;   // inputs saved as the box held them: the saves do go through
+    int refused = 0; // refused with a message (a cell's own or the save's)
     QStringList failures;
 
 private:
     SweepFolder& m_folder;
     MessageRecorder m_boxes;
     qsizetype m_saveMark = 0;
+    bool m_cellRefused = false;
+    bool m_mustSave = false;
+    std::function<QString(const Target&, const QString&)> m_stored;
 };
 
 QList<Target> targetsOf(const QStringList& names) {
@@ -168,11 +229,42 @@ void sweepDialog(Sweep& sweep, const QString& window, const std::function<void(D
     });
 }
 
-// A bill window with a new bill whose header is filled and whose first line is D1 x 1; then the
-// target as typed (a line cell as the grid's editor hands it over), saved.
+// Where a target's value is kept: the statement that reads it back after a save (empty where the
+// box keeps nothing), and the width of its column (0: a number, or no width).
+struct Stored {
+    QString sql;
+    int width = 0;
+};
+
+// Why the value `where` reads back is not what the box held: stored as held (or trimmed), or, for a
+// number, the same amount (an empty box is zero). Empty when it is.
+QString storedFault(shop::Connection& db, const Stored& where, const QString& held) {
+    const std::string stored = shop::valueText(db.scalar(where.sql.toStdString()));
+    if (where.width > 0 && shop::CharCount(stored) > size_t(where.width)) {
+        return QStringLiteral("%1 characters saved where the column holds %2")
+            .arg(shop::CharCount(stored))
+            .arg(where.width);
+    }
+    const std::string typed = held.toStdString();
+    if (shop::test::StoredAsTyped(typed, stored)) {
+        return {};
+    }
+    const std::string trimmed = shop::Trim(typed);
+    const auto amount = shop::Money::parse(trimmed.empty() ? std::string("0") : trimmed);
+    const auto storedAmount = shop::Money::parse(stored);
+    if (amount && storedAmount && *amount == *storedAmount) {
+        return {};
+    }
+    return QStringLiteral("saved as \"%1\"").arg(QString::fromStdString(shop::Excerpt(stored, 40)));
+}
+
+// A bill window with a new bill: the header box filled and Enter into the grid, the first line D1
+// (quantity 1, as the code brings it); then the target as typed (a line cell as the grid's editor
+// hands it over), saved.
 template <class Bill>
-void sweepBill(Sweep& sweep, const QString& window, const QStringList& lineFields,
-               const std::function<void(Bill&)>& fillHeader) {
+void sweepBill(Sweep& sweep, SweepFolder& folder, const QString& window, const QStringList& lineFields,
+               const std::function<QLineEdit*(Bill&)>& headerBox, const QString& header,
+               const QMap<QString, Stored>& storedAt) {
     QStringList names;
     {
         Bill probe;
@@ -185,35 +277,57 @@ void sweepBill(Sweep& sweep, const QString& window, const QStringList& lineField
     for (const QString& f : lineFields) {
         targets << Target{QStringLiteral("line:") + f};
     }
+    for (const Target& t : targets) {
+        QVERIFY2(storedAt.contains(t.name), qPrintable(window + QLatin1Char(' ') + t.name));
+    }
+    sweep.expectSaved([&](const Target& target, const QString& held) {
+        const Stored where = storedAt.value(target.name);
+        return where.sql.isEmpty() ? QString() : storedFault(folder.db(), where, held);
+    });
     sweep.run(window, targets, [&](const Target& target, const QString& typed) {
         Bill w;
         w.show();
         w.BtAdd->click();
-        fillHeader(w);
+        QLineEdit* box = headerBox(w);
+        box->setFocus();
+        box->setText(header);
+        QTest::keyClick(box, Qt::Key_Return);
         auto setLine = [&w](const QString& field, const QVariant& value) {
             const QModelIndex index = w.LineModel->index(0, w.LineColumn(field));
             w.DBGrid1->setCurrentIndex(index);
-            w.LineModel->setData(index, value, Qt::EditRole);
+            const bool taken = w.LineModel->setData(index, value, Qt::EditRole);
             QCoreApplication::processEvents();
+            return taken;
         };
-        setLine(QStringLiteral("Code"), QStringLiteral("D1"));
-        setLine(QStringLiteral("Quantity"), 1);
+        QVERIFY(setLine(QStringLiteral("Code"), QStringLiteral("D1")));
         if (target.line()) {
-            setLine(target.field(), typed);
+            if (target.field() == QLatin1String("Code") && !typed.trimmed().isEmpty()) {
+                // No disc has that code: the picker comes up with it as the search text, and the
+                // operator closes it.
+                WhenModal<TFrmFindBook>([](TFrmFindBook* picker) { picker->reject(); });
+            }
+            if (!setLine(target.field(), typed)) {
+                sweep.cellRefused();
+                return;
+            }
+            sweep.held = w.LineModel->index(0, w.LineColumn(target.field())).data(Qt::EditRole).toString();
         } else {
             paste(w, target.name, typed);
+            sweep.held = w.template findChild<QLineEdit*>(target.name)->text();
         }
         sweep.saving();
         w.BtSave->click();
         QCoreApplication::processEvents();
     });
+    sweep.endExpectSaved();
+    sweep.prepare = nullptr;
 }
 
 // What a sweep tried, and that it met no fault; some inputs must have been saved, or the sweep only
 // met windows that refuse everything.
 void report(const char* what, const Sweep& sweep, bool someSaved = true) {
-    qInfo("%s: %d inputs tried, %d saved, %d failures", what, sweep.tried, sweep.saved,
-          int(sweep.failures.size()));
+    qInfo("%s: %d inputs tried, %d saved, %d refused, %d failures", what, sweep.tried, sweep.saved,
+          sweep.refused, int(sweep.failures.size()));
     QVERIFY(!someSaved || sweep.saved > 0);
     QVERIFY2(sweep.failures.isEmpty(), qPrintable(sweep.failures.join(QLatin1Char('\n'))));
 }
@@ -258,15 +372,41 @@ private slots:
     void billWindowsRefuseClearlyAndChangeNothing() {
         SweepFolder folder;
         Sweep sweep(folder);
-        sweepBill<TFrmBillIn>(sweep, QStringLiteral("进货"), {"Code", "Quantity", "Price", "ReMarks"},
-                              [](TFrmBillIn& w) { w.EditSupplier->setText(QStringLiteral("华星")); });
-        sweepBill<TFrmBillOut>(sweep, QStringLiteral("销售"), {"Code", "Quantity", "Price", "ReMarks"},
-                               [](TFrmBillOut& w) { w.EditReader->setText(QStringLiteral("M1")); });
-        sweepBill<TFrmBillBorrow>(sweep, QStringLiteral("租借"), {"Code", "Quantity", "Price"},
-                                  [](TFrmBillBorrow& w) { w.EditReader->setText(QStringLiteral("M1")); });
-        // The bills' saves are not reached yet (the line set up here is refused as a whole); what
-        // is checked is that every box's message is clear and nothing is written.
-        report("bill windows", sweep, false);
+        // Where each target's value is kept: the header of the bill saved last, its line, or the
+        // member's deposit (set to 500.00 before each rental); an empty statement where the box
+        // keeps nothing.
+        const QString lastIn = QStringLiteral(" from DetailIn order by rowid desc limit 1");
+        sweepBill<TFrmBillIn>(
+            sweep, folder, QStringLiteral("进货"), {"Code", "Quantity", "Price", "ReMarks"},
+            [](TFrmBillIn& w) -> QLineEdit* { return w.EditSupplier; }, QStringLiteral("华星"),
+            {{"EditSupplier", {"select Supplier from BookIn order by rowid desc limit 1", 100}},
+             {"line:Code", {"select Code" + lastIn}},
+             {"line:Quantity", {"select Quantity" + lastIn}},
+             {"line:Price", {"select Price" + lastIn}},
+             {"line:ReMarks", {"select ReMarks" + lastIn, 200}}});
+        const QString lastOut = QStringLiteral(" from DetailOut order by rowid desc limit 1");
+        sweepBill<TFrmBillOut>(
+            sweep, folder, QStringLiteral("销售"), {"Code", "Quantity", "Price", "ReMarks"},
+            [](TFrmBillOut& w) -> QLineEdit* { return w.EditReader; }, QStringLiteral("M1"),
+            {{"EditReader", {"select Rcode from BookOut order by rowid desc limit 1", 20}},
+             {"EditName", {}}, // a walk-in's name goes on the receipt only
+             {"line:Code", {"select Code" + lastOut}},
+             {"line:Quantity", {"select Quantity" + lastOut}},
+             {"line:Price", {"select Price" + lastOut}},
+             {"line:ReMarks", {"select ReMarks" + lastOut, 200}}});
+        const QString lastRent = QStringLiteral(" from DetailBorrow order by rowid desc limit 1");
+        sweep.prepare = [&folder] {
+            folder.db().exec("update Readerinfo set Deposit = 500 where Code = 'M1'");
+        };
+        sweepBill<TFrmBillBorrow>(
+            sweep, folder, QStringLiteral("租借"), {"Code", "Quantity", "Price"},
+            [](TFrmBillBorrow& w) -> QLineEdit* { return w.EditReader; }, QStringLiteral("M1"),
+            {{"EditReader", {"select RCode from Borrowinfo order by rowid desc limit 1", 20}},
+             {"EditBepay", {"select round(Deposit - 500, 4) from Readerinfo where Code = 'M1'"}},
+             {"line:Code", {"select Code" + lastRent}},
+             {"line:Quantity", {"select Quantity" + lastRent}},
+             {"line:Price", {"select Price" + lastRent}}});
+        report("bill windows", sweep);
     }
 
     void depositAndSettingsRefuseClearlyAndChangeNothing() {

@@ -1,8 +1,15 @@
 #include "TestDb.h"
 
 #include "app/DemoData.h"
+#include "catalogue/Books.h"
 #include "data/Dataset.h"
 #include "data/Error.h"
+#include "data/SearchIndex.h"
+#include "members/Readers.h"
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace shop::test {
 namespace {
@@ -84,6 +91,48 @@ TEST_F(DemoDataTest, HistoryKeepsEveryCounterConsistent) {
     }
     // A second fill is refused rather than mixed into what is there.
     EXPECT_THROW(fillDemoData(db, opt), DbError);
+}
+
+// The fill writes the quick search's index once at its end instead of through the triggers row by
+// row: the index must hold what a rebuild from the tables gives, and the triggers must be back for
+// every write that follows.
+TEST_F(DemoDataTest, TheSearchIndexEndsAsTheTriggersWouldHaveLeftIt) {
+    const char* const triggers = "select group_concat(name, ' ') from"
+                                 " (select name from sqlite_master where type = 'trigger' order by name)";
+    const Value triggersBefore = db.scalar(triggers);
+    DemoOptions opt;
+    opt.discs = 300;
+    opt.members = 120;
+    opt.days = 4;
+    fillDemoData(db, opt);
+    EXPECT_EQ(db.scalar(triggers), triggersBefore);
+    for (const char* index : {"BookSearch", "ReaderSearch"}) {
+        EXPECT_NO_THROW(db.exec(std::string("insert into ") + index + " (" + index +
+                                ", rank) values ('integrity-check', 1)"))
+            << index;
+    }
+
+    // Titles, codes and member names of the demo: texts the index serves (three characters and more).
+    const char* const terms[] = {"天空之", "城市传说", "之旅", "D0001",  "d00299",
+                                 "M0001",  "m00120",   "秀英", "王小红", "zzz"};
+    auto searched = [&] {
+        std::vector<std::pair<Codes, Codes>> found;
+        for (const char* t : terms) {
+            found.emplace_back(codesOf(SearchBooks(db, t)), codesOf(SearchReaders(db, t)));
+        }
+        return found;
+    };
+    const auto filled = searched();
+    ASSERT_EQ(filled[0].first.empty(), false); // the table finds something
+    ASSERT_EQ(filled[5].second.size(), 10u);
+    RebuildSearchIndexes(db);
+    EXPECT_EQ(searched(), filled);
+
+    // The triggers follow the shop's writes again.
+    db.exec("insert into Bookinfo (Code, Name) values ('NEW01', '功夫熊猫')");
+    db.exec("update Readerinfo set Name = '功夫大师' where Code = 'M00007'");
+    EXPECT_EQ(codesOf(SearchBooks(db, "功夫熊")), Codes{"NEW01"});
+    EXPECT_EQ(codesOf(SearchReaders(db, "功夫大")), Codes{"M00007"});
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "data/Connection.h"
 #include "data/Error.h"
 #include "data/Money.h"
+#include "data/SearchIndex.h"
 #include "data/Session.h"
 #include "data/Value.h"
 
@@ -155,13 +156,16 @@ public:
         // run inside it, so the history keeps their rules by construction.
         Transaction tx(m_conn);
         m_tx = &tx;
-        vocabularies();
-        discs();
-        members();
-        for (int d = 0; m_opt.rentalLines > 0 ? m_summary.rentalLines < m_opt.rentalLines : d < m_opt.days;
-             ++d) {
-            day(m_opt.start.addDays(d), d);
-        }
+        // The quick search's index is made once from the finished tables rather than row by row.
+        FillThenIndex(tx, [this] {
+            vocabularies();
+            discs();
+            members();
+            for (int d = 0;
+                 m_opt.rentalLines > 0 ? m_summary.rentalLines < m_opt.rentalLines : d < m_opt.days; ++d) {
+                day(m_opt.start.addDays(d), d);
+            }
+        });
         tx.commit();
         m_tx = nullptr;
         m_summary.discs = int(m_discs.size());

@@ -93,6 +93,31 @@ TEST_F(DemoDataTest, HistoryKeepsEveryCounterConsistent) {
     EXPECT_THROW(fillDemoData(db, opt), DbError);
 }
 
+// A seed stands for one history: what a demo database holds must not change with the generator's
+// own workings (the figures below are the history of this seed as the shop's actions wrote it).
+TEST_F(DemoDataTest, TheSameSeedGivesTheSameHistory) {
+    DemoOptions opt;
+    opt.discs = 60;
+    opt.members = 25;
+    opt.days = 120; // long enough for members to reach the higher levels
+    opt.seed = 11;
+    fillDemoData(db, opt);
+    const char* const figures =
+        "select (select count(*) || ' ' || total(Deposit) || ' ' || total(TotalQty) || ' ' || total(ThisQty)"
+        " from Readerinfo)"
+        " || ' | ' || (select group_concat(SortCode || ' ' || n, ', ') from"
+        " (select SortCode, count(*) as n from Readerinfo group by SortCode order by SortCode))"
+        " || ' | ' || (select count(*) || ' ' || total(Addsum) from ReaderAdd)"
+        " || ' | ' || (select count(*) || ' ' || total(Deposit) || ' ' || total(BeRentSum) || ' ' ||"
+        " total(BackDepo) || ' ' || total(rowid * cast(substr(RCode, 2) as integer)) from Borrowinfo)"
+        " || ' | ' || (select count(*) || ' ' || total(Sums) || ' ' || total(Rentsum) from DetailBorrow)"
+        " || ' | ' || (select count(*) || ' ' || total(Sums) from DetailOut)"
+        " || ' | ' || (select total(Quantity) || ' ' || total(Times) from Bookinfo)";
+    EXPECT_EQ(valueText(db.scalar(figures)), "25 1044.75 865.0 21.0 | 普通会员 6, 银卡会员 19 | 380 18705.9"
+                                             " | 488 26400.75 1844.6 20488.55 1391374.0 | 959 26400.75 1886.6"
+                                             " | 104 2889.75 | 335.0 937.0");
+}
+
 // The fill writes the quick search's index once at its end instead of through the triggers row by
 // row: the index must hold what a rebuild from the tables gives, and the triggers must be back for
 // every write that follows.

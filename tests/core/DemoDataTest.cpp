@@ -1,8 +1,15 @@
 #include "TestDb.h"
 
 #include "app/DemoData.h"
+#include "catalogue/Books.h"
 #include "data/Dataset.h"
 #include "data/Error.h"
+#include "data/SearchIndex.h"
+#include "members/Readers.h"
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace shop::test {
 namespace {
@@ -84,6 +91,73 @@ TEST_F(DemoDataTest, HistoryKeepsEveryCounterConsistent) {
     }
     // A second fill is refused rather than mixed into what is there.
     EXPECT_THROW(fillDemoData(db, opt), DbError);
+}
+
+// A seed stands for one history: what a demo database holds must not change with the generator's
+// own workings (the figures below are the history of this seed as the shop's actions wrote it).
+TEST_F(DemoDataTest, TheSameSeedGivesTheSameHistory) {
+    DemoOptions opt;
+    opt.discs = 60;
+    opt.members = 25;
+    opt.days = 120; // long enough for members to reach the higher levels
+    opt.seed = 11;
+    fillDemoData(db, opt);
+    const char* const figures =
+        "select (select count(*) || ' ' || total(Deposit) || ' ' || total(TotalQty) || ' ' || total(ThisQty)"
+        " from Readerinfo)"
+        " || ' | ' || (select group_concat(SortCode || ' ' || n, ', ') from"
+        " (select SortCode, count(*) as n from Readerinfo group by SortCode order by SortCode))"
+        " || ' | ' || (select count(*) || ' ' || total(Addsum) from ReaderAdd)"
+        " || ' | ' || (select count(*) || ' ' || total(Deposit) || ' ' || total(BeRentSum) || ' ' ||"
+        " total(BackDepo) || ' ' || total(rowid * cast(substr(RCode, 2) as integer)) from Borrowinfo)"
+        " || ' | ' || (select count(*) || ' ' || total(Sums) || ' ' || total(Rentsum) from DetailBorrow)"
+        " || ' | ' || (select count(*) || ' ' || total(Sums) from DetailOut)"
+        " || ' | ' || (select total(Quantity) || ' ' || total(Times) from Bookinfo)";
+    EXPECT_EQ(valueText(db.scalar(figures)), "25 1044.75 865.0 21.0 | 普通会员 6, 银卡会员 19 | 380 18705.9"
+                                             " | 488 26400.75 1844.6 20488.55 1391374.0 | 959 26400.75 1886.6"
+                                             " | 104 2889.75 | 335.0 937.0");
+}
+
+// The fill writes the quick search's index once at its end instead of through the triggers row by
+// row: the index must hold what a rebuild from the tables gives, and the triggers must be back for
+// every write that follows.
+TEST_F(DemoDataTest, TheSearchIndexEndsAsTheTriggersWouldHaveLeftIt) {
+    const char* const triggers = "select group_concat(name, ' ') from"
+                                 " (select name from sqlite_master where type = 'trigger' order by name)";
+    const Value triggersBefore = db.scalar(triggers);
+    DemoOptions opt;
+    opt.discs = 300;
+    opt.members = 120;
+    opt.days = 4;
+    fillDemoData(db, opt);
+    EXPECT_EQ(db.scalar(triggers), triggersBefore);
+    for (const char* index : {"BookSearch", "ReaderSearch"}) {
+        EXPECT_NO_THROW(db.exec(std::string("insert into ") + index + " (" + index +
+                                ", rank) values ('integrity-check', 1)"))
+            << index;
+    }
+
+    // Titles, codes and member names of the demo: texts the index serves (three characters and more).
+    const char* const terms[] = {"天空之", "城市传说", "之旅", "D0001",  "d00299",
+                                 "M0001",  "m00120",   "秀英", "王小红", "zzz"};
+    auto searched = [&] {
+        std::vector<std::pair<Codes, Codes>> found;
+        for (const char* t : terms) {
+            found.emplace_back(codesOf(SearchBooks(db, t)), codesOf(SearchReaders(db, t)));
+        }
+        return found;
+    };
+    const auto filled = searched();
+    ASSERT_EQ(filled[0].first.empty(), false); // the table finds something
+    ASSERT_EQ(filled[5].second.size(), 10u);
+    RebuildSearchIndexes(db);
+    EXPECT_EQ(searched(), filled);
+
+    // The triggers follow the shop's writes again.
+    db.exec("insert into Bookinfo (Code, Name) values ('NEW01', '功夫熊猫')");
+    db.exec("update Readerinfo set Name = '功夫大师' where Code = 'M00007'");
+    EXPECT_EQ(codesOf(SearchBooks(db, "功夫熊")), Codes{"NEW01"});
+    EXPECT_EQ(codesOf(SearchReaders(db, "功夫大")), Codes{"M00007"});
 }
 
 } // namespace

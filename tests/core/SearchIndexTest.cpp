@@ -260,6 +260,47 @@ TEST_F(SearchIndexTest, ClearingEverythingEmptiesTheIndexesWithTheirTables) {
     expectSearchesAsTheScan("filled again");
 }
 
+// Many rows written at once go in without the triggers and the index is made once at the end, in
+// the same transaction: it then holds what the triggers would have written, the triggers are back,
+// and a fill that fails takes nothing with it, the dropped triggers included.
+TEST_F(SearchIndexTest, AFillWithoutTriggersEndsIndexedAsWithThem) {
+    const char* const triggers =
+        "select count(*) from sqlite_master where type = 'trigger' and name like '%Search%'";
+    ASSERT_EQ(valueInt(db.scalar(triggers)), 6);
+    {
+        Transaction tx(db);
+        EXPECT_THROW(FillThenIndex(tx,
+                                   [&] {
+                                       db.exec("insert into Bookinfo (Code, Name) values ('F1', '天空之门')");
+                                       throw DbError("存盘失败！", "a fill that fails", 0);
+                                   }),
+                     DbError);
+    } // rolled back
+    EXPECT_EQ(valueInt(db.scalar(triggers)), 6);
+    expectIndexesInStep();
+    EXPECT_EQ(codesOf(SearchBooks(db, "天空之")), (Codes{"D03", "D04"}));
+
+    Transaction tx(db);
+    FillThenIndex(tx, [&] {
+        EXPECT_EQ(valueInt(db.scalar(triggers)), 0);
+        for (const char* table : {"Bookinfo", "Readerinfo"}) {
+            const std::string t = table;
+            db.exec("insert into " + t + " (Code, Name) values ('F1', '天空之门')");
+            db.exec("update " + t + " set Name = '大海之城' where Code = 'D03'");
+            db.exec("update " + t + " set Code = 'E99' where Code = 'E1'");
+            db.exec("delete from " + t + " where Code = 'D04'");
+        }
+    });
+    EXPECT_EQ(valueInt(db.scalar(triggers)), 6);
+    expectIndexesInStep();
+    expectSearchesAsTheScan("filled without the triggers");
+    EXPECT_EQ(codesOf(SearchBooks(db, "天空之")), (Codes{"F1"}));
+    tx.commit();
+    db.exec("insert into Readerinfo (Code, Name) values ('F2', '天空之路')");
+    EXPECT_EQ(codesOf(SearchReaders(db, "天空之")), (Codes{"F1", "F2"}));
+    expectIndexesInStep();
+}
+
 // The index is what a search of three characters or more reads, and a compaction rebuilds it from
 // the tables (it also gives one to a database made before it); shorter texts never read it.
 TEST_F(SearchIndexTest, CompactionRebuildsTheIndex) {

@@ -7,6 +7,7 @@
 #include "data/Connection.h"
 #include "data/Error.h"
 #include "data/Money.h"
+#include "data/SearchIndex.h"
 #include "data/Session.h"
 #include "data/Value.h"
 
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace shop {
@@ -68,9 +70,15 @@ struct Disc {
     int quantity = 0; // as the stock stands, to pick discs the checks let through
 };
 
+// What the rental window would show of a member, kept as the history is written: the window's
+// lookup reads every open bill of the member, which grows with the history. The save checks the
+// deposit itself, so a slip here is refused there rather than written.
 struct Member {
     std::string code;
     std::string name;
+    Money deposit;
+    Money tied; // deposit of his open bills
+    Money rebate;
 };
 
 struct OpenBill {
@@ -80,6 +88,15 @@ struct OpenBill {
     std::vector<size_t> discs; // one copy each
     int dueAge;
 };
+
+const Level& levelOf(std::string_view code) {
+    for (const Level& l : Levels) {
+        if (code == l.code) {
+            return l;
+        }
+    }
+    throw DbError("演示数据的会员级别不明", "no level " + std::string(code), 0);
+}
 
 const BillTables StockInTables{"BookIn", "DetailIn", "BillNo"};
 const BillTables RentalTables{"Borrowinfo", "DetailBorrow", "BillNo"};
@@ -155,13 +172,16 @@ public:
         // run inside it, so the history keeps their rules by construction.
         Transaction tx(m_conn);
         m_tx = &tx;
-        vocabularies();
-        discs();
-        members();
-        for (int d = 0; m_opt.rentalLines > 0 ? m_summary.rentalLines < m_opt.rentalLines : d < m_opt.days;
-             ++d) {
-            day(m_opt.start.addDays(d), d);
-        }
+        // The quick search's index is made once from the finished tables rather than row by row.
+        FillThenIndex(tx, [this] {
+            vocabularies();
+            discs();
+            members();
+            for (int d = 0;
+                 m_opt.rentalLines > 0 ? m_summary.rentalLines < m_opt.rentalLines : d < m_opt.days; ++d) {
+                day(m_opt.start.addDays(d), d);
+            }
+        });
         tx.commit();
         m_tx = nullptr;
         m_summary.discs = int(m_discs.size());
@@ -221,6 +241,8 @@ private:
             m.code = numbered("M", 5, i);
             m.name = std::string(pick(m_rng, Surnames)) + pick(m_rng, Given);
             const Money deposit = Money::fromYuan(chance(m_rng, 50) ? 50 : 100);
+            m.deposit = deposit;
+            m.rebate = Levels[0].rebate;
             const Date reg = m_opt.start.addDays(-between(m_rng, 0, 30));
             m_conn.exec(
                 "insert into Readerinfo (Code, Name, SortCode, Sax, BornDate, CardId, HandTel, Addr, RegDate,"
@@ -255,8 +277,9 @@ private:
             sale(date);
         }
         if (chance(m_rng, 15) && !m_members.empty()) {
-            const Member& m = m_members[size_t(between(m_rng, 0, int(m_members.size()) - 1))];
+            Member& m = m_members[size_t(between(m_rng, 0, int(m_members.size()) - 1))];
             const Money add = Money::fromYuan(50);
+            m.deposit += add;
             m_conn.exec("update Readerinfo set Deposit = Deposit + ? where Code = ?", {add, m.code});
             m_conn.exec("insert into ReaderAdd (Code, Name, Dates, Addsum) values (?, ?, ?, ?)",
                         {m.code, m.name, date, add});
@@ -306,11 +329,8 @@ private:
         if (chosen.empty()) {
             return;
         }
-        const std::string code = member >= 0 ? m_members[size_t(member)].code : std::string();
-        auto found = LookupRentalMember(m_conn, code);
-        if (!found) {
-            throw DbError(found.error());
-        }
+        Member* const m = member >= 0 ? &m_members[size_t(member)] : nullptr;
+        const std::string code = m ? m->code : std::string();
         m_session.SysDate = date;
         Dataset lines = OpenBillLines(m_conn, RentalTables, "");
         for (size_t i : chosen) {
@@ -320,14 +340,21 @@ private:
             lines.append();
             lines.setField("Code", disc.code);
             lines.setField("Quantity", 1);
-            FillRentalLine(lines, m_session, disc, found->rebate);
+            FillRentalLine(lines, m_session, disc, m ? m->rebate : Money());
             lines.post();
         }
         // The member pays in whatever the deposit he has free does not cover; a walk-in pays it all.
         const Money required = RentalTotalsOf(lines).deposit;
-        const Money paid = required > found->available() ? required - found->available() : Money();
+        const Money available = m ? m->deposit - m->tied : Money();
+        const Money paid = required > available ? required - available : Money();
         OpenBill bill;
-        bill.billNo = SaveRental(*m_tx, m_session, lines, RentalEntryOf(m_session, code, paid)).billNo;
+        const RentalSaved saved = SaveRental(*m_tx, m_session, lines, RentalEntryOf(m_session, code, paid));
+        bill.billNo = saved.billNo;
+        if (m) {
+            m->deposit += paid;
+            m->tied += required;
+            m->rebate = levelOf(saved.level).rebate;
+        }
         bill.member = member;
         bill.date = date;
         bill.discs = chosen;
@@ -356,10 +383,13 @@ private:
             }
             const ReturnProposal p = ProposeReturn(lines, m_session.SysRentType, b.date, date);
             // Walk-in customers always take their deposit back; members now and then leave it.
-            if (b.member < 0 || chance(m_rng, 85)) {
-                ReturnWithRefund(*m_tx, date, b.billNo, lines, p.rent, p.refund);
-            } else {
-                ReturnOnly(*m_tx, date, b.billNo, lines, p.rent);
+            const bool refund = b.member < 0 || chance(m_rng, 85);
+            const ReturnDone done = refund ? ReturnWithRefund(*m_tx, date, b.billNo, lines, p.rent, p.refund)
+                                           : ReturnOnly(*m_tx, date, b.billNo, lines, p.rent);
+            if (b.member >= 0) {
+                Member& m = m_members[size_t(b.member)];
+                m.deposit -= refund ? done.released : p.rent;
+                m.tied -= done.released;
             }
             for (size_t i : b.discs) {
                 m_discs[i].quantity += 1;

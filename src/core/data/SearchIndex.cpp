@@ -130,6 +130,16 @@ void RebuildSearchIndexes(Connection& conn) {
     tx.commit();
 }
 
+void FillThenIndex(Transaction& tx, const std::function<void()>& fill) {
+    Connection& conn = tx.connection();
+    // The script below makes them again; these are its names.
+    conn.execScript("drop trigger if exists BookSearchAdd; drop trigger if exists BookSearchDrop;"
+                    " drop trigger if exists BookSearchChange; drop trigger if exists ReaderSearchAdd;"
+                    " drop trigger if exists ReaderSearchDrop; drop trigger if exists ReaderSearchChange;");
+    fill();
+    conn.execScript(std::string(SearchIndexScript));
+}
+
 void RebuildSearchIndexes(const std::string& path, const std::function<void()>& tick) {
     Connection conn;
     conn.open(path, Connection::FixedKey, Connection::Use::Unlocked);

@@ -10,6 +10,7 @@
 namespace shop {
 
 class Connection;
+class Transaction;
 
 // The quick search's trigram indexes over the codes and names of discs and members (made by
 // resources/db/15_search.sql, kept by triggers). They only preselect: a search narrowed by one
@@ -45,5 +46,11 @@ void RebuildSearchIndexes(const std::string& path, const std::function<void()>& 
 // entry at a time through the table's delete trigger (set aside for the statement, put back as it
 // was). Only inside the caller's transaction, so a failure later in it rolls back all of this too.
 void ClearWithSearchIndex(Connection& conn, SearchIndex index);
+
+// For many rows written at once inside `tx` (the demo data): runs `fill` with the indexes'
+// triggers dropped, then puts them back and rebuilds both indexes from their tables, still inside
+// `tx`. The indexes end holding what the triggers would have written, for one pass over each table
+// instead of an index write per row. A failure in `fill` rolls the dropped triggers back with `tx`.
+void FillThenIndex(Transaction& tx, const std::function<void()>& fill);
 
 } // namespace shop

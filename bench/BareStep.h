@@ -4,8 +4,10 @@
 #include <sqlcipher/sqlite3.h>
 
 #include "data/Value.h"
+#include "queries/Queries.h"
 
 #include <cstdint>
+#include <stdexcept>
 #include <variant>
 #include <vector>
 
@@ -50,5 +52,17 @@ inline int64_t StepAllRows(sqlite3_stmt* st) {
         }
         ++rows;
     }
+    return rows;
+}
+
+// A core statement's text and values prepared, bound and stepped bare, every cell read; the rows.
+inline int64_t RunBare(sqlite3* db, const shop::QueryStatement& q) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, q.sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+        throw std::runtime_error(sqlite3_errmsg(db));
+    }
+    BindParams(st, q.params);
+    const int64_t rows = StepAllRows(st);
+    sqlite3_finalize(st);
     return rows;
 }

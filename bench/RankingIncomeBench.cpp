@@ -11,10 +11,8 @@
 // ways the income windows date a return's money are measured.
 
 #include "BareStep.h"
-#include "app/DemoData.h"
-#include "data/Connection.h"
+#include "DemoHistory.h"
 #include "data/Dataset.h"
-#include "data/Schema.h"
 #include "queries/IncomeQueries.h"
 #include "queries/RankQueries.h"
 
@@ -22,56 +20,24 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-constexpr int DemoDays = 60;
-
-int64_t count(shop::Connection& conn, const char* table) {
-    return shop::valueInt(conn.scalar(std::string("select count(*) from ") + table));
-}
-
-struct BenchDb {
-    std::filesystem::path dir;
-    shop::Connection conn;
-    shop::Date day; // the demo's last day: the dialogs' business date
-
-    BenchDb() {
-        dir = std::filesystem::temp_directory_path() / ("shopbench-rankincome-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        const auto path = dir / "Database.mdb";
-        shop::createDatabase(path, SHOP_SQL_DIR);
-        conn.open(path.string());
-        shop::DemoOptions opt = shop::DemoOptions::ofSize(2000, {});
-        opt.days = DemoDays;
-        shop::fillDemoData(conn, opt);
-        day = opt.start.addDays(DemoDays - 1);
-        multiply(aimedLines());
+struct BenchDb : DemoShop {
+    BenchDb() : DemoShop("rankincome") {
+        multiply(AimedRentalLines());
         conn.exec("analyze");
         std::fprintf(
             stderr,
             "rental lines %lld (%lld bills, %lld return rows), sales bills %lld, stock-in bills %lld,"
             " postings %lld\n",
-            (long long)count(conn, "DetailBorrow"), (long long)count(conn, "Borrowinfo"),
-            (long long)count(conn, "BorrowReturn"), (long long)count(conn, "BookOut"),
-            (long long)count(conn, "BookIn"), (long long)count(conn, "ReaderAdd"));
-    }
-    ~BenchDb() {
-        conn.close();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-
-    static int64_t aimedLines() {
-        const char* env = std::getenv("SHOP_BENCH_LINES");
-        return env ? std::atoll(env) : 1000000;
+            (long long)CountRows(conn, "DetailBorrow"), (long long)CountRows(conn, "Borrowinfo"),
+            (long long)CountRows(conn, "BorrowReturn"), (long long)CountRows(conn, "BookOut"),
+            (long long)CountRows(conn, "BookIn"), (long long)CountRows(conn, "ReaderAdd"));
     }
 
     // The rows of Orig<table> again, their bill number with the suffix, their date moved.
@@ -95,11 +61,10 @@ struct BenchDb {
     }
 
     void multiply(int64_t aim) {
-        const int64_t have = count(conn, "DetailBorrow");
-        if (have == 0) {
+        if (CountRows(conn, "DetailBorrow") == 0) {
             throw std::runtime_error("the demo made no rental lines");
         }
-        const int64_t copies = (aim + have - 1) / have - 1;
+        const int64_t copies = copiesFor(aim);
         for (const char* t :
              {"Borrowinfo", "DetailBorrow", "BookIn", "DetailIn", "BookOut", "DetailOut", "ReaderAdd"}) {
             conn.exec(std::string("create temp table Orig") + t + " as select * from " + t);
@@ -108,19 +73,7 @@ struct BenchDb {
         for (int64_t k = 1; k <= copies; ++k) {
             const std::string shift = "-" + std::to_string(k * DemoDays) + " days";
             const std::string suffix = "H" + std::to_string(k);
-            conn.exec(
-                "insert into Borrowinfo (BillNo, RCode, BorrowDate, ReturnDate, State, Deposit, BackDepo,"
-                " BeRentSum, TotalQty, Operator, Operationer)"
-                " select BillNo || ?1, RCode, date(BorrowDate, ?2),"
-                " date(coalesce(ReturnDate, date(BorrowDate, '+3 days')), ?2), '已还', Deposit,"
-                " max(Deposit - TotalQty * 2, 0), TotalQty * 2, TotalQty, Operator, Operationer"
-                " from OrigBorrowinfo",
-                {suffix, shift});
-            conn.exec(
-                "insert into DetailBorrow (Billno, Code, Quantity, Price, Sums, RentPrice, Rentsum, IsBack,"
-                " Remarks) select Billno || ?, Code, Quantity, Price, Sums, RentPrice, Rentsum, -1, Remarks"
-                " from OrigDetailBorrow",
-                {suffix});
+            copyRentals(suffix, shift);
             if (k % 2 == 1) {
                 conn.exec(
                     "insert into BorrowReturn (BillNo, Dates, BackDepo, RentSum)"
@@ -208,13 +161,7 @@ void BM_Bare(benchmark::State& state, const MakeStatement& make) {
     const shop::QueryStatement q = make(d);
     int64_t rows = 0;
     for (auto _ : state) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(d.conn.handle(), q.sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
-            throw std::runtime_error(sqlite3_errmsg(d.conn.handle()));
-        }
-        BindParams(st, q.params);
-        rows = StepAllRows(st);
-        sqlite3_finalize(st);
+        rows = RunBare(d.conn.handle(), q);
     }
     state.counters["rows"] = double(rows);
 }

@@ -198,13 +198,7 @@ void BM_Bare(benchmark::State& state, const MakeStatement& make) {
     const shop::QueryStatement q = make(d);
     int64_t rows = 0;
     for (auto _ : state) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(d.conn.handle(), q.sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
-            throw std::runtime_error(sqlite3_errmsg(d.conn.handle()));
-        }
-        BindParams(st, q.params);
-        rows = StepAllRows(st);
-        sqlite3_finalize(st);
+        rows = RunBare(d.conn.handle(), q);
     }
     state.counters["rows"] = double(rows);
 }

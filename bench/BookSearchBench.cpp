@@ -9,11 +9,9 @@
 // SHOP_BENCH_DISCS sets the catalogue's size; SHOP_BENCH_DB names a database to use as it is (made
 // with `shoptool demo <db> --discs N`), so a large one need not be generated again.
 
-#include "app/DemoData.h"
+#include "DemoCatalogue.h"
 #include "catalogue/Books.h"
-#include "data/Connection.h"
 #include "data/Dataset.h"
-#include "data/Schema.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlcipher/sqlite3.h>
@@ -30,39 +28,8 @@ namespace {
 
 constexpr const char* Typed = "12";
 
-struct BenchDb {
-    std::filesystem::path dir;
-    shop::Connection conn;
-
-    BenchDb() {
-        if (const char* given = std::getenv("SHOP_BENCH_DB")) {
-            conn.open(given);
-        } else {
-            dir = std::filesystem::temp_directory_path() / ("shopbench-books-" + std::to_string(::getpid()));
-            std::filesystem::create_directories(dir);
-            const std::filesystem::path path = dir / "Database.mdb";
-            shop::createDatabase(path, SHOP_SQL_DIR);
-            conn.open(path.string());
-            shop::DemoOptions options;
-            options.discs = 1'000'000;
-            if (const char* n = std::getenv("SHOP_BENCH_DISCS")) {
-                options.discs = std::atoi(n);
-            }
-            options.members = 1000;
-            options.days = 2;
-            shop::fillDemoData(conn, options);
-        }
-        const auto discs = shop::valueInt(conn.scalar("select count(*) from Bookinfo"));
-        std::fprintf(stderr, "catalogue: %lld discs\n", static_cast<long long>(discs));
-        checkOpeningPlan();
-    }
-    ~BenchDb() {
-        conn.close();
-        if (!dir.empty()) {
-            std::error_code ec;
-            std::filesystem::remove_all(dir, ec);
-        }
-    }
+struct BenchDb : DemoCatalogue {
+    BenchDb() : DemoCatalogue("books", 1'000'000) { checkOpeningPlan(); }
 
     // The opening walks the key's index and stops after 1000 rows: no sort of the whole table.
     void checkOpeningPlan() {

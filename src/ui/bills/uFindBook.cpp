@@ -17,14 +17,7 @@ TFrmFindBook::TFrmFindBook(QWidget* parent) : TFrmFindCode(parent) {
     setObjectName(QStringLiteral("FrmFindBook"));
     setWindowTitle(QStringLiteral("选择光碟"));
     setFixedSize(640, 440);
-    SetColumns({
-        {QStringLiteral("Code"), QStringLiteral("编号"), 100},
-        {QStringLiteral("Name"), QStringLiteral("中文名称"), 200},
-        {QStringLiteral("CodeSet"), QStringLiteral("集号"), 60},
-        {QStringLiteral("Quantity"), QStringLiteral("数量"), 60},
-        {QStringLiteral("SortCode"), QStringLiteral("大类"), 90},
-        {QStringLiteral("SortCodes"), QStringLiteral("小类"), 90},
-    });
+    SetColumns(Columns());
     AddFindMode(QStringLiteral("按名称查找"), "Name", shop::Match::Contains);
 
     BtAddBill = new QPushButton(QStringLiteral("加入单据(F5)"), this);
@@ -34,6 +27,17 @@ TFrmFindBook::TFrmFindBook(QWidget* parent) : TFrmFindCode(parent) {
     BtAddBill->setFocusPolicy(Qt::TabFocus);
     ButtonBar->insertWidget(1, BtAddBill);
     connect(BtAddBill, &QPushButton::clicked, this, [this] { BtAddBillClick(); });
+}
+
+std::vector<GridColumn> TFrmFindBook::Columns() {
+    return {
+        {QStringLiteral("Code"), QStringLiteral("编号"), 100},
+        {QStringLiteral("Name"), QStringLiteral("中文名称"), 200},
+        {QStringLiteral("CodeSet"), QStringLiteral("集号"), 60},
+        {QStringLiteral("Quantity"), QStringLiteral("数量"), 60},
+        {QStringLiteral("SortCode"), QStringLiteral("大类"), 90},
+        {QStringLiteral("SortCodes"), QStringLiteral("小类"), 90},
+    };
 }
 
 shop::Dataset TFrmFindBook::OpenList() {

@@ -14,6 +14,8 @@ class TFrmFindBook : public TFrmFindCode {
     Q_OBJECT
 public:
     explicit TFrmFindBook(QWidget* parent = nullptr);
+    // The grid's columns.
+    static std::vector<GridColumn> Columns();
 
     // The form name of the bill window that opened the picker ("" for other openers).
     QString CallerName;

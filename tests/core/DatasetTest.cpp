@@ -339,6 +339,209 @@ TEST_F(DatasetTest, TextsEitherSideOfTheInlineLengthReadBackSortAndFilterAsStore
     }
 }
 
+// Every kind of cell the storage tells apart, at each of its edges: a text of up to 8 bytes lies in
+// the cell, one of up to 62 bytes has its length in the cell, a longer one has it beside the text.
+// Each value reads back as stored when fetched, appended as a further page, edited into another
+// kind and cancelled, sorted, inserted, written back and fetched again.
+TEST_F(DatasetTest, EveryKindOfCellKeepsItsValueAcrossTheStorageEdges) {
+    auto repeat = [](std::string_view unit, size_t times, std::string_view tail = {}) {
+        std::string out;
+        for (size_t i = 0; i < times; ++i) {
+            out += unit;
+        }
+        return Value(out + std::string(tail));
+    };
+    const std::vector<Value> cases = {
+        Value(),
+        repeat("", 0),
+        repeat("a", 1),
+        repeat("a", 7),
+        repeat("a", 8),
+        repeat("a", 9),
+        repeat("a", 62),
+        repeat("a", 63),
+        repeat("a", 64),
+        repeat("ab", 35000),
+        repeat("天", 2),
+        repeat("天", 2, "ab"),
+        repeat("天", 3),
+        repeat("天", 20, "ab"),
+        repeat("天", 21),
+        repeat("天", 22),
+        Value(int64_t(0)),
+        Value(int64_t(-1)),
+        Value(int64_t(1) << 40),
+        Value(-(int64_t(1) << 40)),
+        Value(INT64_MAX),
+        Value(INT64_MIN),
+        Value(0.5),
+        Value(-2.25),
+        Value(1e300),
+        Value(-1e-300),
+    };
+    const size_t n = cases.size();
+    auto describe = [](const Value& v) {
+        const std::string text = valueText(v);
+        return "kind " + std::to_string(v.index()) + ", " + std::to_string(text.size()) +
+               " bytes: " + text.substr(0, 20);
+    };
+    auto expectColumn = [&](const Dataset& ds, const std::vector<Value>& expected) {
+        ASSERT_EQ(ds.recordCount(), int(expected.size()));
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const Value got = ds.fieldAt(int(i), 1).value();
+            EXPECT_TRUE(got == expected[i])
+                << "row " << i << ": " << describe(got) << " instead of " << describe(expected[i]);
+        }
+    };
+    auto twice = [](std::vector<Value> v) {
+        const size_t size = v.size();
+        for (size_t i = 0; i < size; ++i) {
+            v.push_back(v[i]);
+        }
+        return v;
+    };
+    db.exec("create table Cells (k integer primary key, v)");
+    for (size_t i = 0; i < n; ++i) {
+        db.exec("insert into Cells (k, v) values (?, ?)", {int(i), Param(cases[i])});
+    }
+    const std::string all = "select k, v from Cells order by k";
+    Dataset ds = db.query(all);
+    expectColumn(ds, cases);
+    EXPECT_EQ(ds.appendRows("select k + 1000, v from Cells order by k", {}), int(n));
+    expectColumn(ds, twice(cases));
+
+    // Every value of the first half edited into the next case's kind and length, the last into the first.
+    std::vector<Value> shifted = twice(cases);
+    for (size_t i = 0; i < n; ++i) {
+        shifted[i] = cases[(i + 1) % n];
+        ds.moveTo(int(i));
+        ds.setField("v", Param(shifted[i]));
+        ds.post();
+    }
+    expectColumn(ds, shifted);
+    ds.cancelUpdates();
+    expectColumn(ds, twice(cases));
+
+    // Sorted by the cells themselves: the texts are all lower case, so the plain order of the values.
+    std::vector<Value> sorted = twice(cases);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Value& a, const Value& b) { return compareValues(a, b) < 0; });
+    ds.sort("v");
+    expectColumn(ds, sorted);
+    ds.sort("v", false);
+    std::ranges::reverse(sorted);
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        ds.moveTo(int(i));
+        EXPECT_EQ(compareValues(ds.field("v").value(), sorted[i]), 0) << "row " << i;
+    }
+    ds.sort("k");
+
+    // Inserted after the edits again, then all of it written back and fetched afresh.
+    ds = db.query(all);
+    for (size_t i = 0; i < n; ++i) {
+        ds.moveTo(int(i));
+        ds.setField("v", Param(shifted[i]));
+        ds.post();
+    }
+    for (size_t i = 0; i < n; ++i) {
+        ds.append();
+        ds.setField("k", int(2000 + i));
+        ds.setField("v", Param(cases[i]));
+        ds.post();
+    }
+    std::vector<Value> written(shifted.begin(), shifted.begin() + ptrdiff_t(n));
+    written.insert(written.end(), cases.begin(), cases.end());
+    expectColumn(ds, written);
+    {
+        Transaction tx(db);
+        ds.applyUpdates(tx, "Cells", {"k"});
+        tx.commit();
+    }
+    ds.commitUpdates();
+    expectColumn(ds, written);
+    ds.requery();
+    expectColumn(ds, written);
+}
+
+// A list shown in its fetch order keeps no list of its rows until a row leaves that run: whichever
+// way it holds them, it shows the same rows through filters that narrow as the operator types,
+// deletes, appends and a write-back.
+TEST_F(DatasetTest, AListInFetchOrderShowsItsRowsThroughFiltersDeletesAndAppends) {
+    using Codes = std::vector<std::string>;
+    Dataset ds = books(); // AB01, ab02, C003, D004
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        Codes shown;
+    };
+    const Step steps[] = {
+        {"sorted as fetched", [&] { ds.sort("Code"); }, {"AB01", "ab02", "C003", "D004"}},
+        {"a filter every row passes",
+         [&] { ds.setFilter("Code", "0", Match::Contains); },
+         {"AB01", "ab02", "C003", "D004"}},
+        {"narrowed, the first rows left out",
+         [&] { ds.setFilter("Code", "00", Match::Contains); },
+         {"C003", "D004"}},
+        {"narrowed again", [&] { ds.setFilter("Code", "003", Match::Contains); }, {"C003"}},
+        {"the first rows only", [&] { ds.setFilter("Code", "a", Match::Prefix); }, {"AB01", "ab02"}},
+        {"narrowed, every row left passes",
+         [&] { ds.setFilter("Code", "ab", Match::Prefix); },
+         {"AB01", "ab02"}},
+        {"narrowed, the last row left out", [&] { ds.setFilter("Code", "ab01", Match::Prefix); }, {"AB01"}},
+        {"cleared", [&] { ds.clearFilter(); }, {"AB01", "ab02", "C003", "D004"}},
+        {"a row appended",
+         [&] {
+             ds.append();
+             ds.setField("Code", "E005");
+             ds.post();
+         },
+         {"AB01", "ab02", "C003", "D004", "E005"}},
+        {"a row in the middle deleted",
+         [&] {
+             ASSERT_TRUE(ds.locate("Code", "ab02"));
+             ds.remove();
+             EXPECT_EQ(ds.field("Code").asText(), "C003");
+         },
+         {"AB01", "C003", "D004", "E005"}},
+        {"another appended",
+         [&] {
+             ds.append();
+             ds.setField("Code", "F006");
+             ds.post();
+         },
+         {"AB01", "C003", "D004", "E005", "F006"}},
+        {"written back",
+         [&] {
+             Transaction tx(db);
+             ds.applyUpdates(tx, "Bookinfo", {"Code"});
+             tx.commit();
+             ds.commitUpdates();
+         },
+         {"AB01", "C003", "D004", "E005", "F006"}},
+        {"a filter after the write-back",
+         [&] { ds.setFilter("Code", "0", Match::Contains); },
+         {"AB01", "C003", "D004", "E005", "F006"}},
+        {"the last row deleted",
+         [&] {
+             ds.last();
+             ds.remove();
+         },
+         {"AB01", "C003", "D004", "E005"}},
+        {"cancelled", [&] { ds.cancelUpdates(); }, {"AB01", "C003", "D004", "E005", "F006"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.run();
+        EXPECT_EQ(codes(ds), step.shown);
+        EXPECT_EQ(ds.recordCount(), int(step.shown.size()));
+        for (size_t i = 0; i < step.shown.size(); ++i) {
+            EXPECT_EQ(ds.fieldAt(int(i), ds.fieldIndex("Code")).asText(), step.shown[i]);
+        }
+    }
+    EXPECT_EQ(codesOf(db.query("select Code from Bookinfo order by Code")),
+              (Codes{"AB01", "C003", "D004", "E005", "F006"}));
+}
+
 // A list large enough to be sorted through buckets of its texts' first bytes sorts as a plain
 // stable sort does, either way round: letters without case, empty and one-byte texts, Chinese, and
 // names alike in their first 16 bytes.

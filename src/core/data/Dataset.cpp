@@ -344,12 +344,10 @@ Dataset::Cell Dataset::readCell(sqlite3_stmt* h, int i, TextStore& texts) {
     Cell c{};
     switch (sqlite3_column_type(h, i)) {
     case SQLITE_INTEGER:
-        c.type = 1;
-        c.setBits(uint64_t(sqlite3_column_int64(h, i)));
+        c = {uint64_t(sqlite3_column_int64(h, i)), Integer};
         break;
     case SQLITE_FLOAT:
-        c.type = 2;
-        c.setBits(std::bit_cast<uint64_t>(sqlite3_column_double(h, i)));
+        c = {std::bit_cast<uint64_t>(sqlite3_column_double(h, i)), Real};
         break;
     case SQLITE_NULL:
         break;
@@ -364,13 +362,12 @@ Dataset::Cell Dataset::readCell(sqlite3_stmt* h, int i, TextStore& texts) {
 
 Dataset::Cell Dataset::textCell(const char* text, size_t length, TextStore& texts) {
     Cell c{};
-    c.type = 3;
-    c.length = uint32_t(length);
     if (length <= InlineText) {
-        std::memcpy(&c, text, length);
+        std::memcpy(&c.bits, text, length);
     } else {
-        c.setBits(texts.append(text, length));
+        c.bits = texts.append(text, length, length >= LongText);
     }
+    c.tag = uint8_t(std::min(length, LongText) << 2 | Text);
     return c;
 }
 
@@ -427,12 +424,12 @@ void Dataset::requery() {
 }
 
 Value Dataset::toValue(const Cell& c) const {
-    switch (c.type) {
-    case 1:
-        return Value(int64_t(c.bits()));
-    case 2:
-        return Value(std::bit_cast<double>(c.bits()));
-    case 3:
+    switch (c.type()) {
+    case Integer:
+        return Value(int64_t(c.bits));
+    case Real:
+        return Value(std::bit_cast<double>(c.bits));
+    case Text:
         return Value(std::string(textOf(c)));
     default:
         return Value();
@@ -440,19 +437,17 @@ Value Dataset::toValue(const Cell& c) const {
 }
 
 std::string Dataset::cellText(const Cell& c) const {
-    return c.type == 3 ? std::string(textOf(c)) : valueText(toValue(c));
+    return c.type() == Text ? std::string(textOf(c)) : valueText(toValue(c));
 }
 
 Dataset::Cell Dataset::store(const Value& v) {
     Cell c{};
     switch (v.index()) {
     case 1:
-        c.type = 1;
-        c.setBits(uint64_t(std::get<int64_t>(v)));
+        c = {uint64_t(std::get<int64_t>(v)), Integer};
         break;
     case 2:
-        c.type = 2;
-        c.setBits(std::bit_cast<uint64_t>(std::get<double>(v)));
+        c = {std::bit_cast<uint64_t>(std::get<double>(v)), Real};
         break;
     case 3: {
         const std::string& s = std::get<std::string>(v);
@@ -466,7 +461,7 @@ Dataset::Cell Dataset::store(const Value& v) {
 }
 
 int Dataset::compareCells(const Cell& a, const Cell& b) const {
-    if (a.type == 3 && b.type == 3) {
+    if (a.type() == Text && b.type() == Text) {
         // Letters compare without case, as the keys and look-ups do.
         const std::string_view x = textOf(a);
         const std::string_view y = textOf(b);
@@ -505,8 +500,10 @@ std::vector<Value> Dataset::rowValues(size_t row) const {
 
 void Dataset::CellStore::grow() {
     const size_t size = size_t(1) << (m_chunks.size() + FirstBits);
-    m_chunks.push_back(std::make_unique_for_overwrite<Cell[]>(size));
+    // The payloads, then a byte of tag for each (a whole number of payloads, as size is a multiple of 8).
+    m_chunks.push_back(std::make_unique_for_overwrite<uint64_t[]>(size + size / sizeof(uint64_t)));
     m_tail = m_chunks.back().get();
+    m_tagTail = reinterpret_cast<uint8_t*>(m_tail + size);
     m_room = size;
 }
 
@@ -514,21 +511,29 @@ void Dataset::CellStore::clear() {
     m_chunks.clear();
     m_size = 0;
     m_tail = nullptr;
+    m_tagTail = nullptr;
     m_room = 0;
 }
 
-uint64_t Dataset::TextStore::append(const char* text, size_t length) {
-    if (m_chunks.empty() || length > m_capacity - m_used) {
+uint64_t Dataset::TextStore::append(const char* text, size_t length, bool counted) {
+    const uint64_t count = length;
+    const size_t bytes = length + (counted ? sizeof count : 0);
+    if (m_chunks.empty() || bytes > m_capacity - m_used) {
         // A text longer than a chunk gets a chunk of its own size.
         const size_t size =
-            std::max(length, m_chunks.empty() ? FirstChunk : std::min(m_capacity * 2, ChunkSize));
+            std::max(bytes, m_chunks.empty() ? FirstChunk : std::min(m_capacity * 2, ChunkSize));
         m_chunks.push_back(std::make_unique_for_overwrite<char[]>(size));
         m_capacity = size;
         m_used = 0;
     }
     const uint64_t where = (uint64_t(m_chunks.size() - 1) << 32) | m_used;
-    std::memcpy(m_chunks.back().get() + m_used, text, length);
-    m_used += length;
+    char* at = m_chunks.back().get() + m_used;
+    if (counted) {
+        std::memcpy(at, &count, sizeof count);
+        at += sizeof count;
+    }
+    std::memcpy(at, text, length);
+    m_used += bytes;
     return where;
 }
 
@@ -542,8 +547,8 @@ bool Dataset::passesFilter(size_t row) const {
     if (m_filterField < 0 || m_filterText.empty()) {
         return true;
     }
-    const Cell& c = m_cells[cellIndex(row, m_filterField)];
-    if (c.type == 3) {
+    const Cell c = m_cells[cellIndex(row, m_filterField)];
+    if (c.type() == Text) {
         return matchesFolded(textOf(c), m_filterText, m_filterMatch);
     }
     return matchesFolded(cellText(c), m_filterText, m_filterMatch);
@@ -638,7 +643,7 @@ std::vector<Dataset::RowIndex> Dataset::buildOrder(int f, bool asc, bool& fetchO
     }
     bool allText = true;
     for (size_t r = 0; r < n && allText; ++r) {
-        allText = m_cells[cellIndex(r, f)].type == 3;
+        allText = m_cells[cellIndex(r, f)].type() == Text;
     }
     if (allText) {
         // Texts are sorted by keys read in one pass over the rows: most comparisons are of two
@@ -729,15 +734,15 @@ std::vector<bool> Dataset::passingRows() const {
 
 void Dataset::rebuildView() {
     m_view.clear();
-    m_view.reserve(rowCount());
     const std::vector<RowIndex>* order = m_sortField >= 0 ? sortedOrder() : nullptr;
     const std::vector<bool> pass = passingRows();
     for (size_t i = 0; i < rowCount(); ++i) {
         const size_t r = order ? (*order)[i] : i;
         if (pass[r]) {
-            m_view.push_back(RowIndex(r));
+            m_view.push_back(r, rowCount() - i);
         }
     }
+    m_view.fit();
     m_viewClean = true;
 }
 
@@ -880,7 +885,7 @@ void Dataset::post() {
             m_states[row] = RowState::Modified;
         }
         for (size_t f = 0; f < m_names.size(); ++f) {
-            m_cells[cellIndex(row, int(f))] = store(m_buffer[f]);
+            m_cells.set(cellIndex(row, int(f)), store(m_buffer[f]));
         }
         rowsChanged();
     } else if (m_mode == Mode::Insert) {
@@ -919,7 +924,7 @@ void Dataset::remove() {
     } else {
         m_states[row] = RowState::Deleted;
     }
-    m_view.erase(m_view.begin() + m_pos);
+    m_view.erase(size_t(m_pos));
     if (m_pos >= int(m_view.size()) && !m_view.empty()) {
         m_pos = int(m_view.size()) - 1;
     }
@@ -931,9 +936,9 @@ bool Dataset::locate(std::string_view fieldName, std::string_view text, bool cas
     const std::string pattern = caseInsensitive ? foldCase(text) : std::string(text);
     const Match how = partial ? Match::Prefix : Match::Exact;
     for (size_t i = 0; i < m_view.size(); ++i) {
-        const Cell& c = m_cells[cellIndex(m_view[i], f)];
-        const std::string owned = c.type == 3 ? std::string() : cellText(c);
-        const std::string_view cell = c.type == 3 ? textOf(c) : std::string_view(owned);
+        const Cell c = m_cells[cellIndex(m_view[i], f)];
+        const std::string owned = c.type() == Text ? std::string() : cellText(c);
+        const std::string_view cell = c.type() == Text ? textOf(c) : std::string_view(owned);
         if (caseInsensitive ? matchesFolded(cell, pattern, how) : matches(cell, pattern, how)) {
             m_pos = int(i);
             return true;
@@ -963,10 +968,10 @@ void Dataset::setFilter(std::string_view fieldName, std::string_view text, Match
     m_filterMatch = how;
     if (narrower && m_view.size() < rowCount() / 8) {
         // Few rows left: testing them where they lie beats a pass over every row.
-        std::erase_if(m_view, [this](size_t r) { return !passesFilter(r); });
+        m_view.eraseIf([this](size_t r) { return !passesFilter(r); });
     } else if (narrower) {
         const std::vector<bool> pass = passingRows();
-        std::erase_if(m_view, [&pass](size_t r) { return !pass[r]; });
+        m_view.eraseIf([&pass](size_t r) { return !pass[r]; });
     } else {
         rebuildView();
     }
@@ -1040,7 +1045,7 @@ void Dataset::commitUpdates() {
     }
     for (auto& [row, stored] : m_returned) {
         for (auto& [f, v] : stored) {
-            m_cells[cellIndex(row, f)] = store(v);
+            m_cells.set(cellIndex(row, f), store(v));
         }
     }
     m_returned.clear();
@@ -1057,12 +1062,13 @@ void Dataset::commitUpdates() {
         }
         states.push_back(RowState::Unchanged);
     }
-    std::vector<RowIndex> view;
-    for (size_t r : m_view) {
-        if (newIndex[r] != SIZE_MAX) {
-            view.push_back(RowIndex(newIndex[r]));
+    RowView view;
+    for (size_t i = 0; i < m_view.size(); ++i) {
+        if (const size_t r = newIndex[m_view[i]]; r != SIZE_MAX) {
+            view.push_back(r, m_view.size() - i);
         }
     }
+    view.fit();
     m_cells = std::move(cells);
     m_states = std::move(states);
     m_originals.clear();
@@ -1080,7 +1086,7 @@ void Dataset::cancelUpdates() {
     for (auto& [row, original] : m_originals) {
         if (m_states[row] != RowState::Deleted || !original.empty()) {
             for (size_t f = 0; f < original.size(); ++f) {
-                m_cells[cellIndex(row, int(f))] = original[f];
+                m_cells.set(cellIndex(row, int(f)), original[f]);
             }
         }
     }

@@ -2,8 +2,10 @@
 
 #include "Value.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <future>
 #include <memory>
@@ -36,7 +38,7 @@ private:
     Value m_value;
 };
 
-enum class RowState { Unchanged, Modified, Inserted, Deleted };
+enum class RowState : uint8_t { Unchanged, Modified, Inserted, Deleted };
 enum class Match { Exact, Prefix, Contains };
 
 // An editable client-side cursor over a query's rows: all rows are fetched into memory, read by
@@ -128,25 +130,22 @@ public:
     void cancelUpdates();
 
 private:
-    // Fetched cells are kept compact (12 bytes): numbers inline, texts of up to 8 bytes (codes,
-    // category codes) inline too, longer texts in chunks of the dataset's own. Storage grows by chunks, each
-    // twice the last, and never moves what it holds: opening a large result stays close to the cost of
-    // stepping through it, and a small one pays for little. No member initialisers: a fresh chunk is left as
-    // the allocator gives it (a cell is always written whole, `Cell{}` being the null cell), so its pages
-    // cost nothing until used.
+    // Fetched cells are kept compact: 8 bytes of payload and a tag byte, the two kept apart (9 bytes a
+    // cell). The payload is an integer, a double's bits, a text of up to 8 bytes itself (codes, category
+    // codes), or where a longer text lies in the dataset's own text chunks. The tag holds the type in its
+    // low two bits and a text's length above them; a text of LongText bytes or more has its length
+    // stored before it instead. Storage grows by chunks, each twice the last, and never moves what it
+    // holds: opening a large result stays close to the cost of stepping through it, and a small one pays
+    // for little. A fresh chunk is left as the allocator gives it (a cell is always written whole), so its
+    // pages cost nothing until used.
     struct Cell {
-        uint32_t lo; // integer, double's bits, a short text's bytes, or where a longer text is
-                     // (chunk << 32 | offset)
-        uint32_t hi;
-        uint32_t length : 30;
-        uint32_t type : 2; // 0 null, 1 integer, 2 real, 3 text
-        uint64_t bits() const { return uint64_t(hi) << 32 | lo; }
-        void setBits(uint64_t b) {
-            lo = uint32_t(b);
-            hi = uint32_t(b >> 32);
-        }
+        uint64_t bits = 0;
+        uint8_t tag = 0;                           // 0 is the null cell
+        unsigned type() const { return tag & 3u; } // 0 null, 1 integer, 2 real, 3 text
+        size_t length() const { return tag >> 2; } // a text's, LongText when stored with the text
     };
-    static_assert(sizeof(Cell) == 12);
+    static constexpr unsigned Null = 0, Integer = 1, Real = 2, Text = 3;
+    static constexpr size_t LongText = 63;
     class CellStore {
     public:
         CellStore() = default;
@@ -155,18 +154,27 @@ private:
             m_chunks = std::move(o.m_chunks);
             m_size = std::exchange(o.m_size, 0);
             m_tail = std::exchange(o.m_tail, nullptr);
+            m_tagTail = std::exchange(o.m_tagTail, nullptr);
             m_room = std::exchange(o.m_room, 0);
             o.m_chunks.clear();
             return *this;
         }
         static constexpr unsigned FirstBits = 8; // the first chunk holds 256 cells
-        Cell& operator[](size_t i) { return at(i); }
-        const Cell& operator[](size_t i) const { return const_cast<CellStore*>(this)->at(i); }
+        Cell operator[](size_t i) const {
+            const Slot s = slot(i);
+            return {*s.bits, *s.tag};
+        }
+        void set(size_t i, const Cell& c) {
+            const Slot s = slot(i);
+            *s.bits = c.bits;
+            *s.tag = c.tag;
+        }
         void push_back(const Cell& c) {
             if (m_room == 0) {
                 grow();
             }
-            *m_tail++ = c;
+            *m_tail++ = c.bits;
+            *m_tagTail++ = c.tag;
             --m_room;
             ++m_size;
         }
@@ -174,25 +182,39 @@ private:
         void clear();
 
     private:
-        // Chunk k holds 256 << k cells and starts at cell 256 * (2^k - 1).
-        Cell& at(size_t i) {
+        struct Slot {
+            uint64_t* bits;
+            uint8_t* tag;
+        };
+        // Chunk k holds 256 << k cells, their payloads and then their tags, and starts at cell
+        // 256 * (2^k - 1).
+        Slot slot(size_t i) const {
             const size_t j = i + (size_t(1) << FirstBits);
             const unsigned k = unsigned(std::bit_width(j)) - 1 - FirstBits;
-            return m_chunks[k][j - (size_t(1) << (k + FirstBits))];
+            const size_t cells = size_t(1) << (k + FirstBits);
+            uint64_t* chunk = m_chunks[k].get();
+            return {chunk + (j - cells), reinterpret_cast<uint8_t*>(chunk + cells) + (j - cells)};
         }
         void grow();
-        std::vector<std::unique_ptr<Cell[]>> m_chunks;
+        std::vector<std::unique_ptr<uint64_t[]>> m_chunks;
         size_t m_size = 0;
-        Cell* m_tail = nullptr;
+        uint64_t* m_tail = nullptr;
+        uint8_t* m_tagTail = nullptr;
         size_t m_room = 0;
     };
     class TextStore {
     public:
         static constexpr size_t FirstChunk = size_t(1) << 12;
         static constexpr size_t ChunkSize = size_t(1) << 18; // chunks double up to this size
-        uint64_t append(const char* text, size_t length);
-        std::string_view view(uint64_t where, uint32_t length) const {
+        // Where the text now lies; a counted text has its length stored before it.
+        uint64_t append(const char* text, size_t length, bool counted);
+        std::string_view view(uint64_t where, size_t length) const {
             return {m_chunks[where >> 32].get() + (where & 0xffffffffu), length};
+        }
+        std::string_view counted(uint64_t where) const {
+            uint64_t length = 0;
+            std::memcpy(&length, m_chunks[where >> 32].get() + (where & 0xffffffffu), sizeof length);
+            return view(where + sizeof length, size_t(length));
         }
         void clear();
 
@@ -207,12 +229,86 @@ private:
     using RowIndex = uint32_t;
     static constexpr size_t InlineText = 8;
 
+    // The visible rows in order. While they are simply the rows in fetch order (a list shown as it
+    // was fetched, or sorted in that order, and nothing filtered or deleted) no list of them is kept:
+    // the first row that breaks the run writes the list out.
+    class RowView {
+    public:
+        size_t size() const { return m_listed ? m_rows.size() : m_count; }
+        bool empty() const { return size() == 0; }
+        RowIndex operator[](size_t i) const { return m_listed ? m_rows[i] : RowIndex(i); }
+        void clear() {
+            m_rows = {};
+            m_count = 0;
+            m_listed = false;
+        }
+        // `expected`: the rows that may yet follow, room kept should the list have to be written out.
+        void push_back(size_t row, size_t expected = 0) {
+            if (!m_listed) {
+                if (row == m_count) {
+                    ++m_count;
+                    return;
+                }
+                writeOut(expected);
+            }
+            m_rows.push_back(RowIndex(row));
+        }
+        void erase(size_t at) {
+            writeOut(0);
+            m_rows.erase(m_rows.begin() + ptrdiff_t(at));
+        }
+        template <class Drop> void eraseIf(Drop drop) {
+            if (!m_listed) {
+                size_t kept = 0;
+                while (kept < m_count && !drop(RowIndex(kept))) {
+                    ++kept;
+                }
+                if (kept == m_count) {
+                    return;
+                }
+                const size_t count = std::exchange(m_count, kept);
+                writeOut(count - kept);
+                for (size_t r = kept + 1; r < count; ++r) {
+                    if (!drop(RowIndex(r))) {
+                        m_rows.push_back(RowIndex(r));
+                    }
+                }
+            } else {
+                std::erase_if(m_rows, drop);
+            }
+            fit();
+        }
+        // Hands back the room of a list filtered down to a small part of it.
+        void fit() {
+            if (m_listed && m_rows.capacity() / 2 > m_rows.size()) {
+                m_rows.shrink_to_fit();
+            }
+        }
+
+    private:
+        void writeOut(size_t expected) {
+            if (m_listed) {
+                return;
+            }
+            m_rows.reserve(m_count + std::max<size_t>(expected, 1));
+            for (size_t r = 0; r < m_count; ++r) {
+                m_rows.push_back(RowIndex(r));
+            }
+            m_listed = true;
+        }
+        std::vector<RowIndex> m_rows;
+        size_t m_count = 0; // the rows while not listed
+        bool m_listed = false;
+    };
+
     size_t cellIndex(size_t row, int field) const { return row * m_names.size() + size_t(field); }
-    // A text cell's bytes; an inline text lies in the cell itself, so `c` must be the stored cell
-    // (or a copy that outlives the view).
+    // A text cell's bytes; an inline text lies in the cell itself, so `c` must outlive the view.
     std::string_view textOf(const Cell& c) const {
-        return c.length <= InlineText ? std::string_view(reinterpret_cast<const char*>(&c), c.length)
-                                      : m_text.view(c.bits(), c.length);
+        const size_t length = c.length();
+        if (length <= InlineText) {
+            return {reinterpret_cast<const char*>(&c.bits), length};
+        }
+        return length < LongText ? m_text.view(c.bits, length) : m_text.counted(c.bits);
     }
     static Cell textCell(const char* text, size_t length, TextStore& texts);
     std::vector<Cell> rowCells(size_t row) const;
@@ -260,7 +356,7 @@ private:
     // What inserts stored, taken over by commitUpdates: (row, (field, value)).
     std::vector<std::pair<size_t, std::vector<std::pair<int, Value>>>> m_returned;
 
-    std::vector<RowIndex> m_view; // visible rows in order
+    RowView m_view;
     // Every row in a sort's order (fetch order among equals), built once per sort and data, so
     // that filtering is one pass over it rather than a sort, and switching back to an order
     // already built costs no sort.

@@ -83,6 +83,37 @@ Result<void> CheckLineCode(std::string_view code, int row) {
     return std::unexpected(Error::refusal("第" + std::to_string(row + 1) + "行没有光碟编号,不能存盘!"));
 }
 
+void BillHeader::setField(std::string_view name, const Param& value) {
+    for (auto& [field, stored] : m_fields) {
+        if (field == name) {
+            stored = value;
+            return;
+        }
+    }
+    m_fields.emplace_back(std::string(name), value);
+}
+
+namespace {
+
+// A new bill's header: one insert of the columns that have a value (as a dataset's insert would
+// write them, the others keeping their defaults), without opening a dataset only to write it.
+void insertHeader(Connection& conn, const std::string& master, const BillHeader& header) {
+    std::string cols;
+    std::string marks;
+    std::vector<Param> params;
+    for (const auto& [field, value] : header.fields()) {
+        if (valueIsNull(value.value())) {
+            continue;
+        }
+        cols += (cols.empty() ? "\"" : ", \"") + field + "\"";
+        marks += marks.empty() ? "?" : ", ?";
+        params.push_back(value);
+    }
+    conn.exec("insert into " + master + " (" + cols + ") values (" + marks + ")", params);
+}
+
+} // namespace
+
 std::string SaveBill(Transaction& tx, const BillTables& tables, BillRules& rules, Dataset& lines, bool isNew,
                      const std::string& editNo, const Date& businessDate) {
     Connection& conn = tx.connection();
@@ -91,24 +122,30 @@ std::string SaveBill(Transaction& tx, const BillTables& tables, BillRules& rules
         throw RefusalError(Error::refusalError(values.error().message));
     }
     std::string billNo;
-    Dataset header;
+    BillHeader header;
+    Dataset stored;
     const std::string master = checkedTable(conn, tables.master);
     checkedTable(conn, tables.detail);
     if (isNew) {
         billNo = NextBillNumber(conn, tables.master, businessDate);
-        header = conn.query("select * from " + master + " where 0");
-        header.append();
         header.setField(tables.keyField, billNo);
     } else {
-        header = conn.query("select * from " + master + " where \"" + tables.keyField + "\" = ?", {editNo});
-        if (header.isEmpty()) {
+        stored = conn.query("select * from " + master + " where \"" + tables.keyField + "\" = ?", {editNo});
+        if (stored.isEmpty()) {
             throw DbError("存盘失败！", "bill " + editNo + " is no longer stored", 0);
         }
-        header.edit();
         billNo = editNo;
     }
     rules.FillMaster(conn, header, billNo, !isNew);
-    header.applyUpdates(tx, tables.master, {tables.keyField});
+    if (isNew) {
+        insertHeader(conn, master, header);
+    } else {
+        stored.edit();
+        for (const auto& [field, value] : header.fields()) {
+            stored.setField(field, value);
+        }
+        stored.applyUpdates(tx, tables.master, {tables.keyField});
+    }
     for (lines.first(); !lines.eof(); lines.next()) {
         lines.setField(tables.keyField, billNo);
         rules.SaveLine(conn, lines, billNo);

@@ -112,6 +112,45 @@ void insertHeader(Connection& conn, const std::string& master, const BillHeader&
     conn.exec("insert into " + master + " (" + cols + ") values (" + marks + ")", params);
 }
 
+// A new bill's lines, all of them new: each written by one plain insert of the fields the table
+// has that hold a value (the others keep their defaults), in the order they are shown, as the
+// dataset's own write would store them, but without reading every stored row back: nobody reads
+// a new bill's lines from it afterwards (the window loads the stored bill again).
+void insertNewLines(Connection& conn, const std::string& detail, std::string_view detailTable,
+                    const Dataset& lines) {
+    const std::vector<std::string> columns = conn.columnsOf(detailTable);
+    std::vector<std::pair<int, std::string>> writable; // field, the table's own column name
+    for (int f = 0; f < lines.fieldCount(); ++f) {
+        const std::string name = foldCase(lines.fieldName(f));
+        for (const std::string& c : columns) {
+            if (foldCase(c) == name) {
+                writable.emplace_back(f, "\"" + c + "\"");
+                break;
+            }
+        }
+    }
+    std::string cols;
+    std::string marks;
+    std::vector<Param> params;
+    for (int r = 0; r < lines.recordCount(); ++r) {
+        cols.clear();
+        marks.clear();
+        params.clear();
+        for (const auto& [f, column] : writable) {
+            Field cell = lines.fieldAt(r, f);
+            if (cell.isNull()) {
+                continue;
+            }
+            cols += cols.empty() ? column : ", " + column;
+            marks += marks.empty() ? "?" : ", ?";
+            params.emplace_back(cell.value());
+        }
+        conn.exec(cols.empty() ? "insert into " + detail + " default values"
+                               : "insert into " + detail + " (" + cols + ") values (" + marks + ")",
+                  params);
+    }
+}
+
 } // namespace
 
 std::string SaveBill(Transaction& tx, const BillTables& tables, BillRules& rules, Dataset& lines, bool isNew,
@@ -125,7 +164,7 @@ std::string SaveBill(Transaction& tx, const BillTables& tables, BillRules& rules
     BillHeader header;
     Dataset stored;
     const std::string master = checkedTable(conn, tables.master);
-    checkedTable(conn, tables.detail);
+    const std::string detail = checkedTable(conn, tables.detail);
     if (isNew) {
         billNo = NextBillNumber(conn, tables.master, businessDate);
         header.setField(tables.keyField, billNo);
@@ -146,11 +185,17 @@ std::string SaveBill(Transaction& tx, const BillTables& tables, BillRules& rules
         }
         stored.applyUpdates(tx, tables.master, {tables.keyField});
     }
+    bool allNew = isNew && lines.hasField("rowid");
     for (lines.first(); !lines.eof(); lines.next()) {
         lines.setField(tables.keyField, billNo);
         rules.SaveLine(conn, lines, billNo);
+        allNew = allNew && lines.rowState() == RowState::Inserted;
     }
-    lines.applyUpdates(tx, tables.detail, {"rowid"});
+    if (allNew) {
+        insertNewLines(conn, detail, tables.detail, lines);
+    } else {
+        lines.applyUpdates(tx, tables.detail, {"rowid"});
+    }
     rules.AfterSave(tx, billNo);
     return billNo;
 }

@@ -1,6 +1,7 @@
 #include "RentalFixture.h"
 
 #include "bills/Receipt.h"
+#include "data/SearchIndex.h"
 
 namespace shop::test {
 namespace {
@@ -480,6 +481,37 @@ TEST_F(RentalTest, PrintDataAndReceiptOfAStoredBill) {
 }
 
 // A refusal that names a disc cuts a pasted code to a few characters instead of echoing it whole.
+// The deposit check runs at every rental; it must visit a member's open bills only (the open bills'
+// index), count what is still out of them, and the index must reach a database made before it.
+TEST_F(RentalTest, TiedDepositCountsOpenLinesThroughTheOpenBillsIndex) {
+    const std::string first = rent("M1", {{"D1", 1}}, money("0"));
+    const std::string second = rent("M1", {{"D1", 1}, {"D2", 1}}, money("100"));
+    rent("M1", {{"D1", 1}}, money("100"));
+    Dataset all = ticked(first, {0});
+    ASSERT_TRUE(ReturnWithRefund(db, session.SysDate, first, all, money("2"), money("23")));
+    Dataset part = ticked(second, {0});
+    ASSERT_TRUE(ReturnWithRefund(db, session.SysDate, second, part, money("2"), money("23")));
+    // Closed: nothing; returned in part: the line still out; open: all of it.
+    EXPECT_EQ(TiedDeposit(db, " M1 ").toString(), "50.00");
+    EXPECT_EQ(TiedDeposit(db, "M2").toString(), "0.00");
+
+    const auto plan = [&] {
+        std::string steps;
+        Statement st = db.prepare("explain query plan select coalesce(sum(d.Sums), 0) from Borrowinfo b"
+                                  " join DetailBorrow d on d.Billno = b.BillNo"
+                                  " where b.RCode = ? and b.State = '未还' and not d.IsBack");
+        while (st.step()) {
+            steps += valueText(st.column(3)) + "\n";
+        }
+        return steps;
+    };
+    EXPECT_NE(plan().find("IxBorrowinfoOpen"), std::string::npos) << plan();
+    db.exec("drop index IxBorrowinfoOpen");
+    RebuildSearchIndexes(db); // what a compaction runs on an older database
+    EXPECT_NE(plan().find("IxBorrowinfoOpen"), std::string::npos) << plan();
+    EXPECT_EQ(TiedDeposit(db, "M1").toString(), "50.00");
+}
+
 TEST_F(RentalTest, ARefusalEchoesAPastedCodeCut) {
     Dataset lines = rentalLines({{std::string(30000, 'X'), 1}});
     auto refused = CheckRentalBill(db, session, lines, "", Money());

@@ -83,6 +83,76 @@ Result<void> CheckLineCode(std::string_view code, int row) {
     return std::unexpected(Error::refusal("第" + std::to_string(row + 1) + "行没有光碟编号,不能存盘!"));
 }
 
+void BillHeader::setField(std::string_view name, const Param& value) {
+    for (auto& [field, stored] : m_fields) {
+        if (field == name) {
+            stored = value;
+            return;
+        }
+    }
+    m_fields.emplace_back(std::string(name), value);
+}
+
+namespace {
+
+// A new bill's header: one insert of the columns that have a value (as a dataset's insert would
+// write them, the others keeping their defaults), without opening a dataset only to write it.
+void insertHeader(Connection& conn, const std::string& master, const BillHeader& header) {
+    std::string cols;
+    std::string marks;
+    std::vector<Param> params;
+    for (const auto& [field, value] : header.fields()) {
+        if (valueIsNull(value.value())) {
+            continue;
+        }
+        cols += (cols.empty() ? "\"" : ", \"") + field + "\"";
+        marks += marks.empty() ? "?" : ", ?";
+        params.push_back(value);
+    }
+    conn.exec("insert into " + master + " (" + cols + ") values (" + marks + ")", params);
+}
+
+// A new bill's lines, all of them new: each written by one plain insert of the fields the table
+// has that hold a value (the others keep their defaults), in the order they are shown, as the
+// dataset's own write would store them, but without reading every stored row back: nobody reads
+// a new bill's lines from it afterwards (the window loads the stored bill again).
+void insertNewLines(Connection& conn, const std::string& detail, std::string_view detailTable,
+                    const Dataset& lines) {
+    const std::vector<std::string> columns = conn.columnsOf(detailTable);
+    std::vector<std::pair<int, std::string>> writable; // field, the table's own column name
+    for (int f = 0; f < lines.fieldCount(); ++f) {
+        const std::string name = foldCase(lines.fieldName(f));
+        for (const std::string& c : columns) {
+            if (foldCase(c) == name) {
+                writable.emplace_back(f, "\"" + c + "\"");
+                break;
+            }
+        }
+    }
+    std::string cols;
+    std::string marks;
+    std::vector<Param> params;
+    for (int r = 0; r < lines.recordCount(); ++r) {
+        cols.clear();
+        marks.clear();
+        params.clear();
+        for (const auto& [f, column] : writable) {
+            Field cell = lines.fieldAt(r, f);
+            if (cell.isNull()) {
+                continue;
+            }
+            cols += cols.empty() ? column : ", " + column;
+            marks += marks.empty() ? "?" : ", ?";
+            params.emplace_back(cell.value());
+        }
+        conn.exec(cols.empty() ? "insert into " + detail + " default values"
+                               : "insert into " + detail + " (" + cols + ") values (" + marks + ")",
+                  params);
+    }
+}
+
+} // namespace
+
 std::string SaveBill(Transaction& tx, const BillTables& tables, BillRules& rules, Dataset& lines, bool isNew,
                      const std::string& editNo, const Date& businessDate) {
     Connection& conn = tx.connection();
@@ -91,29 +161,41 @@ std::string SaveBill(Transaction& tx, const BillTables& tables, BillRules& rules
         throw RefusalError(Error::refusalError(values.error().message));
     }
     std::string billNo;
-    Dataset header;
+    BillHeader header;
+    Dataset stored;
     const std::string master = checkedTable(conn, tables.master);
-    checkedTable(conn, tables.detail);
+    const std::string detail = checkedTable(conn, tables.detail);
     if (isNew) {
         billNo = NextBillNumber(conn, tables.master, businessDate);
-        header = conn.query("select * from " + master + " where 0");
-        header.append();
         header.setField(tables.keyField, billNo);
     } else {
-        header = conn.query("select * from " + master + " where \"" + tables.keyField + "\" = ?", {editNo});
-        if (header.isEmpty()) {
+        stored = conn.query("select * from " + master + " where \"" + tables.keyField + "\" = ?", {editNo});
+        if (stored.isEmpty()) {
             throw DbError("存盘失败！", "bill " + editNo + " is no longer stored", 0);
         }
-        header.edit();
         billNo = editNo;
     }
     rules.FillMaster(conn, header, billNo, !isNew);
-    header.applyUpdates(tx, tables.master, {tables.keyField});
+    if (isNew) {
+        insertHeader(conn, master, header);
+    } else {
+        stored.edit();
+        for (const auto& [field, value] : header.fields()) {
+            stored.setField(field, value);
+        }
+        stored.applyUpdates(tx, tables.master, {tables.keyField});
+    }
+    bool allNew = isNew && lines.hasField("rowid");
     for (lines.first(); !lines.eof(); lines.next()) {
         lines.setField(tables.keyField, billNo);
         rules.SaveLine(conn, lines, billNo);
+        allNew = allNew && lines.rowState() == RowState::Inserted;
     }
-    lines.applyUpdates(tx, tables.detail, {"rowid"});
+    if (allNew) {
+        insertNewLines(conn, detail, tables.detail, lines);
+    } else {
+        lines.applyUpdates(tx, tables.detail, {"rowid"});
+    }
     rules.AfterSave(tx, billNo);
     return billNo;
 }

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace shop {
 
@@ -33,13 +35,26 @@ std::string NextBillNumber(Connection& conn, std::string_view masterTable, const
 // it would store a line and a stock row without a code (a refusal, shown as a notice).
 Result<void> CheckLineCode(std::string_view code, int row);
 
+// The header values a bill kind sets, by column name; the save writes them (a new bill with one
+// insert of the columns that have a value, the others keeping their defaults; a stored bill by
+// changing its row). Setting a column again replaces its value.
+class BillHeader {
+public:
+    void setField(std::string_view name, const Param& value);
+    const std::vector<std::pair<std::string, Param>>& fields() const { return m_fields; }
+
+private:
+    std::vector<std::pair<std::string, Param>> m_fields;
+};
+
 // A bill kind's own steps inside the save and delete transactions.
 class BillRules {
 public:
     virtual ~BillRules() = default;
     // Sets the header's own fields; when a stored bill is changed, takes back what its stored
     // lines did (stock) before the edited lines are booked.
-    virtual void FillMaster(Connection& conn, Dataset& header, const std::string& billNo, bool changing) = 0;
+    virtual void FillMaster(Connection& conn, BillHeader& header, const std::string& billNo,
+                            bool changing) = 0;
     // The current line of `lines`, after its link column was set.
     virtual void SaveLine(Connection& conn, Dataset& lines, const std::string& billNo) = 0;
     // The current line of a bill being deleted, before it goes.

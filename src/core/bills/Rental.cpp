@@ -169,7 +169,7 @@ RentalEntry RentalEntryOf(const Session& session, std::string_view memberCode, M
     return RentalEntry{Trim(memberCode), paid, session.SysDate, session.SysUserName};
 }
 
-void RentalRules::FillMaster(Connection& conn, Dataset& header, const std::string&, bool changing) {
+void RentalRules::FillMaster(Connection& conn, BillHeader& header, const std::string&, bool changing) {
     if (changing) {
         throw DbError("出租单存盘后不能修改", "a stored rental bill was to be changed", 0);
     }

@@ -92,7 +92,7 @@ public:
 
     // Member: Deposit + paid, TotalQty and ThisQty + copies; a posting of the paid deposit when it
     // is above 0; the header with the due date of the member's level.
-    void FillMaster(Connection& conn, Dataset& header, const std::string& billNo, bool changing) override;
+    void FillMaster(Connection& conn, BillHeader& header, const std::string& billNo, bool changing) override;
     // Takes the line's copies out of stock.
     void SaveLine(Connection& conn, Dataset& lines, const std::string& billNo) override;
     // The member's level upgrade, in the same transaction as the bill.

@@ -126,19 +126,22 @@ Chosen chosenLines(const Dataset& lines, bool withRefund) {
     return chosen;
 }
 
-// The open bill being returned against: its number as stored and its member (empty for none).
+// The open bill being returned against: its number as stored, its member (empty for none) and
+// whether its header booked money of earlier returns (read here once for the return's record).
 struct OpenBill {
     std::string billNo;
     std::string member;
+    bool bookedBefore = false;
 };
 
 OpenBill openBill(Connection& conn, std::string_view billNo) {
-    Statement st = conn.prepare("select BillNo, RCode, State from Borrowinfo where BillNo = ?");
+    Statement st = conn.prepare("select BillNo, RCode, State, BackDepo <> 0 or BeRentSum <> 0"
+                                " from Borrowinfo where BillNo = ?");
     st.bindAll({billNo});
     if (!st.step() || valueText(st.column(2)) != "未还") {
         throw RefusalError("此单已还或不存在,请重新查询!", "bill not open: " + std::string(billNo));
     }
-    return {valueText(st.column(0)), Trim(valueText(st.column(1)))};
+    return {valueText(st.column(0)), Trim(valueText(st.column(1))), valueInt(st.column(3)) != 0};
 }
 
 // Marks one ticked line back, puts its discs into stock and adds it to what the return released.
@@ -178,24 +181,29 @@ void chargeMember(Connection& conn, const std::string& member, bool withRefund, 
 // kept first gets one row with what its header booked until then, on that return's date, so its
 // rows always add up to the header (the relation is written beside the table). A database from
 // before the table keeps no rows: its saved queries date the money on ReturnDate as they did.
-void keepReturnEvent(Connection& conn, const Date& businessDate, const std::string& bill, Money rent,
+void keepReturnEvent(Connection& conn, const Date& businessDate, const OpenBill& open, Money rent,
                      Money refund) {
     if (!conn.hasTable("BorrowReturn")) {
         return;
     }
-    conn.exec("insert into BorrowReturn (BillNo, Dates, BackDepo, RentSum)"
-              " select BillNo, ReturnDate, BackDepo, BeRentSum from Borrowinfo b where BillNo = ?1"
-              " and (BackDepo <> 0 or BeRentSum <> 0)"
-              " and not exists (select 1 from BorrowReturn e where e.BillNo = b.BillNo)",
-              {bill});
+    const std::string& bill = open.billNo;
+    // A header with nothing booked yet (a bill's first return) has nothing to carry over.
+    if (open.bookedBefore) {
+        conn.exec("insert into BorrowReturn (BillNo, Dates, BackDepo, RentSum)"
+                  " select BillNo, ReturnDate, BackDepo, BeRentSum from Borrowinfo b where BillNo = ?1"
+                  " and (BackDepo <> 0 or BeRentSum <> 0)"
+                  " and not exists (select 1 from BorrowReturn e where e.BillNo = b.BillNo)",
+                  {bill});
+    }
     conn.exec("insert into BorrowReturn (BillNo, Dates, BackDepo, RentSum) values (?, ?, ?, ?)",
               {bill, businessDate, refund, rent});
 }
 
 // Books the rent and refund on the bill, which closes once no line is left out.
-void bookOnBill(Connection& conn, const Date& businessDate, const std::string& bill, Money rent,
+void bookOnBill(Connection& conn, const Date& businessDate, const OpenBill& open, Money rent,
                 ReturnDone& done) {
-    keepReturnEvent(conn, businessDate, bill, rent, done.refund);
+    keepReturnEvent(conn, businessDate, open, rent, done.refund);
+    const std::string& bill = open.billNo;
     Statement upd = conn.prepare(
         "update Borrowinfo set ReturnDate = ?1, BeRentSum = BeRentSum + ?2, BackDepo = BackDepo + ?3,"
         " State = iif(exists (select 1 from DetailBorrow where Billno = ?4 and not IsBack),"
@@ -238,7 +246,7 @@ ReturnDone returnLines(Transaction& tx, const Date& businessDate, std::string_vi
     if (!bill.member.empty()) {
         chargeMember(conn, bill.member, withRefund, rent, done);
     }
-    bookOnBill(conn, businessDate, bill.billNo, rent, done);
+    bookOnBill(conn, businessDate, bill, rent, done);
     return done;
 }
 

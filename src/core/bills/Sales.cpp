@@ -80,7 +80,7 @@ SalesEntry SalesEntryOf(const Session& session, std::string_view memberCode) {
     return SalesEntry{Trim(memberCode), session.SysDate, session.SysUserName, session.SysIfcheck};
 }
 
-void SalesRules::FillMaster(Connection& conn, Dataset& header, const std::string& billNo, bool changing) {
+void SalesRules::FillMaster(Connection& conn, BillHeader& header, const std::string& billNo, bool changing) {
     const std::string member = Trim(entry.memberCode);
     throwIfFailed(CheckSalesBill(conn, entry.negativeStockAllowed, *m_lines, member,
                                  changing ? billNo : std::string()));

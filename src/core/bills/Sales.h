@@ -49,7 +49,7 @@ public:
 
     SalesEntry entry;
 
-    void FillMaster(Connection& conn, Dataset& header, const std::string& billNo, bool changing) override;
+    void FillMaster(Connection& conn, BillHeader& header, const std::string& billNo, bool changing) override;
     void SaveLine(Connection& conn, Dataset& lines, const std::string& billNo) override;
     void UndoLine(Connection& conn, Dataset& lines) override;
 

@@ -6,7 +6,8 @@
 
 namespace shop {
 
-void StockInRules::FillMaster(Connection& conn, Dataset& header, const std::string& billNo, bool changing) {
+void StockInRules::FillMaster(Connection& conn, BillHeader& header, const std::string& billNo,
+                              bool changing) {
     if (auto fits = CheckTextLength(supplier, "供应商", SupplierWidth); !fits) {
         throw RefusalError(fits.error());
     }

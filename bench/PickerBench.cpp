@@ -14,11 +14,10 @@
 // SHOP_BENCH_DB names a database to use as it is (made with `shoptool demo <db> --discs N`).
 
 #include "BareStep.h"
-#include "app/DemoData.h"
+#include "DemoCatalogue.h"
 #include "catalogue/Lookups.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
-#include "data/Schema.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -26,8 +25,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -39,43 +36,17 @@ const char* const Statement =
     "select Code, Name, CodeSet, Quantity, SortCode, SortCodes from Bookinfo order by Code";
 
 struct BenchDb {
-    std::filesystem::path dir;
-    shop::Connection conn;
-    int64_t discs = 0;
+    DemoCatalogue catalogue{"picker", 100'000};
+    shop::Connection& conn = catalogue.conn;
+    int64_t discs = catalogue.discs;
     std::string nameKey; // one character of a name, as the operator types it
 
     BenchDb() {
-        if (const char* given = std::getenv("SHOP_BENCH_DB")) {
-            conn.open(given);
-        } else {
-            dir = std::filesystem::temp_directory_path() / ("shopbench-picker-" + std::to_string(::getpid()));
-            std::filesystem::create_directories(dir);
-            const std::filesystem::path path = dir / "Database.mdb";
-            shop::createDatabase(path, SHOP_SQL_DIR);
-            conn.open(path.string());
-            shop::DemoOptions options;
-            options.discs = 100'000;
-            if (const char* n = std::getenv("SHOP_BENCH_DISCS")) {
-                options.discs = std::atoi(n);
-            }
-            options.members = 1000;
-            options.days = 2;
-            shop::fillDemoData(conn, options);
-        }
-        discs = shop::valueInt(conn.scalar("select count(*) from Bookinfo"));
         // The first character (three bytes) of the most common name: the longest list a key leaves.
         const std::string name = shop::valueText(
             conn.scalar("select Name from Bookinfo group by Name order by count(*) desc limit 1"));
         nameKey = name.substr(0, 3);
-        std::fprintf(stderr, "catalogue: %lld discs; name key %s\n", static_cast<long long>(discs),
-                     nameKey.c_str());
-    }
-    ~BenchDb() {
-        conn.close();
-        if (!dir.empty()) {
-            std::error_code ec;
-            std::filesystem::remove_all(dir, ec);
-        }
+        std::fprintf(stderr, "name key %s\n", nameKey.c_str());
     }
 };
 

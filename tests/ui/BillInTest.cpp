@@ -13,6 +13,8 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
@@ -228,6 +230,45 @@ private slots:
         QCOMPARE(folder.stock("D2"), 1);
         QCOMPARE(folder.count("select count(*) from DetailIn where Code <> ''"), 2);
         QCOMPARE(folder.count("select count(*) from DetailIn"), 2);
+    }
+
+    // In the main window's work area a child window's Alt keys work only while the focus is inside
+    // it: after a save and after a cancel the next bill is started, changed or cancelled by keyboard.
+    void altKeysGoOnAfterSaveAndCancelInTheWorkArea() {
+        BillFolder folder;
+        MessageRecorder boxes;
+        QMdiArea area;
+        auto* w = new TFrmBillIn();
+        QMdiSubWindow* sub = area.addSubWindow(w);
+        area.resize(1000, 700);
+        showActive(area);
+        sub->show();
+        area.setActiveSubWindow(sub);
+        auto alt = [&](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier); };
+
+        w->BtAdd->setFocus();
+        alt(Qt::Key_A); // 新增: a button's Alt key clicks it a moment later
+        QTRY_COMPARE(w->State, 1);
+        w->EditSupplier->setText(QStringLiteral("华星"));
+        press(w, Qt::Key_Return);
+        enterLine(*w, 0, QStringLiteral("D1"), 2);
+        alt(Qt::Key_S); // 保存
+        QVERIFY2(boxes.shown.isEmpty(), boxes.shown.isEmpty() ? "" : qPrintable(boxes.shown[0].text));
+        QTRY_COMPARE(w->State, 0);
+        QCOMPARE(folder.stock("D1"), 7);
+        QVERIFY(w->isAncestorOf(QApplication::focusWidget()));
+
+        alt(Qt::Key_M); // 修改 the bill just saved
+        QTRY_COMPARE(w->State, 2);
+        alt(Qt::Key_C); // 取消
+        QTRY_COMPARE(w->State, 0);
+        QVERIFY(w->isAncestorOf(QApplication::focusWidget()));
+        alt(Qt::Key_A); // the next bill
+        QTRY_COMPARE(w->State, 1);
+        QCOMPARE(w->EditNo->text(), QStringLiteral("新单"));
+        alt(Qt::Key_C);
+        QTRY_COMPARE(w->State, 0);
+        QCOMPARE(folder.count("select count(*) from BookIn"), 1);
     }
 
     // A quantity that is no whole number is said and changes nothing.

@@ -218,9 +218,15 @@ bool TMDIBaseBill::Refused(const shop::Result<void>& check) {
 }
 
 void TMDIBaseBill::setPanelsEnabled(bool on) {
+    const bool focusHere = isAncestorOf(QApplication::focusWidget());
     Panel1->setEnabled(on);
     DBGrid1->setEnabled(on);
     Panel4->setEnabled(on);
+    // Switched-off panels give the focus away, out of this window; it stays here on 新增, so that
+    // the window's Alt keys (新增, 修改, 查单) go on working after a save or a cancel without a click.
+    if (focusHere && !isAncestorOf(QApplication::focusWidget())) {
+        BtAdd->setFocus();
+    }
 }
 
 void TMDIBaseBill::OpenLines(const QString& billNo) {

@@ -289,10 +289,7 @@ private slots:
         MessageRecorder boxes;
         QMdiArea area;
         auto* w = new TFrmBillBorrow();
-        QMdiSubWindow* sub = area.addSubWindow(w);
-        area.resize(1000, 700);
-        showActive(area);
-        sub->show();
+        QMdiSubWindow* sub = showInWorkArea(area, w);
         QCOMPARE(w->State, 1);
         enterMember(*w, QStringLiteral("M2"));
         enterLine(*w, 0, QStringLiteral("D1"), 1);

@@ -13,8 +13,6 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
@@ -239,11 +237,7 @@ private slots:
         MessageRecorder boxes;
         QMdiArea area;
         auto* w = new TFrmBillIn();
-        QMdiSubWindow* sub = area.addSubWindow(w);
-        area.resize(1000, 700);
-        showActive(area);
-        sub->show();
-        area.setActiveSubWindow(sub);
+        showInWorkArea(area, w);
         auto alt = [&](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier); };
 
         w->BtAdd->setFocus();

@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -73,6 +75,16 @@ inline void showActive(QWidget& w) {
     w.show();
     QApplication::setActiveWindow(&w);
     QVERIFY(QTest::qWaitForWindowActive(&w));
+}
+
+// A child window in a work area as the main window opens it: shown, active, the area active.
+inline QMdiSubWindow* showInWorkArea(QMdiArea& area, QWidget* w) {
+    QMdiSubWindow* sub = area.addSubWindow(w);
+    area.resize(1000, 700);
+    showActive(area);
+    sub->show();
+    area.setActiveSubWindow(sub);
+    return sub;
 }
 
 // A picture of the window for a look by eye, when SHOP_SCREENSHOT_DIR names a folder.

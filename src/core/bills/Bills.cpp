@@ -93,66 +93,6 @@ void BillHeader::setField(std::string_view name, const Param& value) {
     m_fields.emplace_back(std::string(name), value);
 }
 
-namespace {
-
-// A new bill's header: one insert of the columns that have a value (as a dataset's insert would
-// write them, the others keeping their defaults), without opening a dataset only to write it.
-void insertHeader(Connection& conn, const std::string& master, const BillHeader& header) {
-    std::string cols;
-    std::string marks;
-    std::vector<Param> params;
-    for (const auto& [field, value] : header.fields()) {
-        if (valueIsNull(value.value())) {
-            continue;
-        }
-        cols += (cols.empty() ? "\"" : ", \"") + field + "\"";
-        marks += marks.empty() ? "?" : ", ?";
-        params.push_back(value);
-    }
-    conn.exec("insert into " + master + " (" + cols + ") values (" + marks + ")", params);
-}
-
-// A new bill's lines, all of them new: each written by one plain insert of the fields the table
-// has that hold a value (the others keep their defaults), in the order they are shown, as the
-// dataset's own write would store them, but without reading every stored row back: nobody reads
-// a new bill's lines from it afterwards (the window loads the stored bill again).
-void insertNewLines(Connection& conn, const std::string& detail, std::string_view detailTable,
-                    const Dataset& lines) {
-    const std::vector<std::string> columns = conn.columnsOf(detailTable);
-    std::vector<std::pair<int, std::string>> writable; // field, the table's own column name
-    for (int f = 0; f < lines.fieldCount(); ++f) {
-        const std::string name = foldCase(lines.fieldName(f));
-        for (const std::string& c : columns) {
-            if (foldCase(c) == name) {
-                writable.emplace_back(f, "\"" + c + "\"");
-                break;
-            }
-        }
-    }
-    std::string cols;
-    std::string marks;
-    std::vector<Param> params;
-    for (int r = 0; r < lines.recordCount(); ++r) {
-        cols.clear();
-        marks.clear();
-        params.clear();
-        for (const auto& [f, column] : writable) {
-            Field cell = lines.fieldAt(r, f);
-            if (cell.isNull()) {
-                continue;
-            }
-            cols += cols.empty() ? column : ", " + column;
-            marks += marks.empty() ? "?" : ", ?";
-            params.emplace_back(cell.value());
-        }
-        conn.exec(cols.empty() ? "insert into " + detail + " default values"
-                               : "insert into " + detail + " (" + cols + ") values (" + marks + ")",
-                  params);
-    }
-}
-
-} // namespace
-
 std::string SaveBill(Transaction& tx, const BillTables& tables, BillRules& rules, Dataset& lines, bool isNew,
                      const std::string& editNo, const Date& businessDate) {
     Connection& conn = tx.connection();
@@ -164,7 +104,7 @@ std::string SaveBill(Transaction& tx, const BillTables& tables, BillRules& rules
     BillHeader header;
     Dataset stored;
     const std::string master = checkedTable(conn, tables.master);
-    const std::string detail = checkedTable(conn, tables.detail);
+    checkedTable(conn, tables.detail);
     if (isNew) {
         billNo = NextBillNumber(conn, tables.master, businessDate);
         header.setField(tables.keyField, billNo);
@@ -177,7 +117,8 @@ std::string SaveBill(Transaction& tx, const BillTables& tables, BillRules& rules
     }
     rules.FillMaster(conn, header, billNo, !isNew);
     if (isNew) {
-        insertHeader(conn, master, header);
+        // One insert of the values the kind set, without a dataset opened only to write it.
+        InsertRow(conn, tables.master, header.fields());
     } else {
         stored.edit();
         for (const auto& [field, value] : header.fields()) {
@@ -185,17 +126,12 @@ std::string SaveBill(Transaction& tx, const BillTables& tables, BillRules& rules
         }
         stored.applyUpdates(tx, tables.master, {tables.keyField});
     }
-    bool allNew = isNew && lines.hasField("rowid");
     for (lines.first(); !lines.eof(); lines.next()) {
         lines.setField(tables.keyField, billNo);
         rules.SaveLine(conn, lines, billNo);
-        allNew = allNew && lines.rowState() == RowState::Inserted;
     }
-    if (allNew) {
-        insertNewLines(conn, detail, tables.detail, lines);
-    } else {
-        lines.applyUpdates(tx, tables.detail, {"rowid"});
-    }
+    // Nobody reads a new bill's lines back from this dataset: the window loads the stored bill.
+    lines.applyUpdates(tx, tables.detail, {"rowid"}, isNew ? Dataset::ReadBack::No : Dataset::ReadBack::Yes);
     rules.AfterSave(tx, billNo);
     return billNo;
 }

@@ -176,28 +176,45 @@ void updateRow(Connection& conn, const WriteTarget& target, const std::vector<Va
     runOnOneRow(conn, "update " + target.quotedTable + " set " + sets + target.where, ps);
 }
 
-// Inserts one row and gives back what the table stored, by the dataset's field numbers.
-std::optional<std::vector<std::pair<int, Value>>>
-insertRow(Connection& conn, const WriteTarget& target, const std::vector<Value>& current, const Dataset& ds) {
+// The insert of one row: the columns with a value (null leaves the column's default in place).
+struct InsertStatement {
+    std::string sql;
+    std::vector<Param> params;
+};
+template <class ValueAt>
+InsertStatement insertStatement(const std::string& quotedTable, const std::vector<std::string>& columns,
+                                ValueAt valueAt) {
     std::string cols;
     std::string marks;
-    std::vector<Param> ps;
-    for (size_t i = 0; i < target.writable.size(); ++i) {
-        const Value& v = current[size_t(target.writable[i])];
+    InsertStatement out;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const Value& v = valueAt(i);
         if (valueIsNull(v)) {
-            continue; // leaves the column's default in place
+            continue;
         }
-        cols += (cols.empty() ? "\"" : ", \"") + target.writableNames[i] + "\"";
+        cols += (cols.empty() ? "\"" : ", \"") + columns[i] + "\"";
         marks += marks.empty() ? "?" : ", ?";
-        ps.emplace_back(v);
+        out.params.emplace_back(v);
+    }
+    out.sql = cols.empty() ? "insert into " + quotedTable + " default values"
+                           : "insert into " + quotedTable + " (" + cols + ") values (" + marks + ")";
+    return out;
+}
+
+// Inserts one row and, when asked, gives back what the table stored, by the dataset's field numbers.
+std::optional<std::vector<std::pair<int, Value>>> insertRow(Connection& conn, const WriteTarget& target,
+                                                            const std::vector<Value>& current,
+                                                            const Dataset& ds, Dataset::ReadBack readBack) {
+    InsertStatement insert =
+        insertStatement(target.quotedTable, target.writableNames,
+                        [&](size_t i) -> const Value& { return current[size_t(target.writable[i])]; });
+    if (readBack == Dataset::ReadBack::No) {
+        conn.exec(insert.sql, insert.params);
+        return std::nullopt;
     }
     // The stored row comes back, so the dataset learns its generated key and defaults.
-    const std::string sql = cols.empty()
-                                ? "insert into " + target.quotedTable + " default values returning rowid, *"
-                                : "insert into " + target.quotedTable + " (" + cols + ") values (" + marks +
-                                      ") returning rowid, *";
-    Statement st = conn.prepare(sql);
-    st.bindAll(ps);
+    Statement st = conn.prepare(insert.sql + " returning rowid, *");
+    st.bindAll(insert.params);
     std::optional<std::vector<std::pair<int, Value>>> stored;
     if (st.step()) {
         stored.emplace();
@@ -993,8 +1010,8 @@ bool Dataset::hasPendingChanges() const {
     return m_mode != Mode::Browse;
 }
 
-void Dataset::applyUpdates(Transaction& tx, std::string_view table,
-                           const std::vector<std::string>& keyFields) {
+void Dataset::applyUpdates(Transaction& tx, std::string_view table, const std::vector<std::string>& keyFields,
+                           ReadBack readBack) {
     requireOpenTransaction(tx, m_conn);
     if (m_mode != Mode::Browse) {
         post();
@@ -1032,7 +1049,7 @@ void Dataset::applyUpdates(Transaction& tx, std::string_view table,
         if (m_states[r] != RowState::Inserted) {
             continue;
         }
-        if (auto stored = insertRow(conn, target, rowValues(r), *this)) {
+        if (auto stored = insertRow(conn, target, rowValues(r), *this, readBack)) {
             m_returned.emplace_back(r, std::move(*stored));
         }
     }
@@ -1109,6 +1126,18 @@ void Dataset::cancelUpdates() {
     rowsChanged();
     rebuildView();
     moveTo(m_pos);
+}
+
+void InsertRow(Connection& conn, std::string_view table,
+               const std::vector<std::pair<std::string, Param>>& values) {
+    std::vector<std::string> columns;
+    for (const auto& [column, value] : values) {
+        columns.push_back(column);
+    }
+    const InsertStatement insert =
+        insertStatement("\"" + std::string(table) + "\"", columns,
+                        [&](size_t i) -> const Value& { return values[i].second.value(); });
+    conn.exec(insert.sql, insert.params);
 }
 
 } // namespace shop

@@ -122,9 +122,13 @@ public:
     // table does not have (joined columns) are left out. A changed or deleted row must match
     // exactly one row by a key that has a value. Throws DbError on the first failure; the
     // caller's transaction then rolls everything back and the pending changes stay pending.
-    void applyUpdates(Transaction& tx, std::string_view table, const std::vector<std::string>& keyFields);
+    // Each inserted row is read back as stored unless `readBack` is No (rows nobody reads from this
+    // dataset again, such as a new bill's lines: half the cost of each insert).
+    enum class ReadBack { Yes, No };
+    void applyUpdates(Transaction& tx, std::string_view table, const std::vector<std::string>& keyFields,
+                      ReadBack readBack = ReadBack::Yes);
     // After the caller's commit: the pending changes become the fetched state, and inserted rows
-    // take the values the table stored (generated keys, defaults).
+    // take the values the table stored (generated keys, defaults) when they were read back.
     void commitUpdates();
     // Drops every pending change.
     void cancelUpdates();
@@ -387,6 +391,11 @@ private:
     std::string m_filterText; // folded
     Match m_filterMatch = Match::Exact;
 };
+
+// One row inserted into `table` (a name from the code or the schema, never typed text): the
+// columns given a value, the others keeping their defaults.
+void InsertRow(Connection& conn, std::string_view table,
+               const std::vector<std::pair<std::string, Param>>& values);
 
 // ASCII case folding, as the engine's nocase collation does; other characters stay as they are.
 std::string foldCase(std::string_view s);
